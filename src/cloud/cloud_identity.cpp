@@ -14,10 +14,19 @@ void SetIdentityClaims(CloudSession& session, const nlohmann::json& payload) {
     session.username = JwtStringClaim(payload, "username", "UNKNOWN");
 }
 
-void SetIdentityCredentials(CloudSession& session, const AwsOutcome& credentials) {
+IdentityGrant IdentityGrantOf(const AwsOutcome& credentials) {
     const nlohmann::json answer = credentials.ok ? credentials.result : nlohmann::json::object();
-    session.IdentityId = CognitoIdentityIdFromResult(answer);
-    session.creds = CognitoCredentialsFromResult(answer);
-    session.creds.expiration = std::chrono::system_clock::time_point::max();
-    session.creds.accountId.clear();
+    IdentityGrant grant;
+    grant.identityId = CognitoIdentityIdFromResult(answer);
+    grant.creds = CognitoCredentialsFromResult(answer);
+    grant.creds.expiration = std::chrono::system_clock::time_point::max();
+    grant.creds.accountId.clear();
+    return grant;
+}
+
+bool IsUsableGrant(const IdentityGrant& grant) { return !grant.creds.IsEmpty() && !grant.identityId.empty(); }
+
+void SetIdentityCredentials(CloudSession& session, const IdentityGrant& grant) {
+    session.IdentityId = grant.identityId;
+    session.creds = grant.creds;
 }

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "cloud/aws/aws_outcome.h"
+#include "cloud/aws/credentials.h"
 #include "cloud/cloud_session.h"
 
 // Steps that a login and a renewal share once the user pool has answered with an ID token.
@@ -17,6 +18,17 @@ std::map<std::string, std::string> IdentityLogins(const CloudSession& session, c
 // username reads "UNKNOWN" with them; the item attribute it feeds has always held that.
 void SetIdentityClaims(CloudSession& session, const nlohmann::json& payload);
 
-// IdentityId and credentials from a GetCredentialsForIdentity outcome; both empty when it
-// failed. The credentials never expire on this side: the expiration is the largest time.
-void SetIdentityCredentials(CloudSession& session, const AwsOutcome& credentials);
+// What a GetCredentialsForIdentity outcome grants: the identity id and the credentials, both
+// empty when it failed. The credentials never expire on this side: the expiration is the
+// largest time.
+struct IdentityGrant {
+    std::string identityId;
+    AwsCredentials creds;
+};
+IdentityGrant IdentityGrantOf(const AwsOutcome& credentials);
+
+// A grant that makes a login: credentials and an identity id to file designs under.
+bool IsUsableGrant(const IdentityGrant& grant);
+
+// The session's IdentityId and credentials become the grant's.
+void SetIdentityCredentials(CloudSession& session, const IdentityGrant& grant);

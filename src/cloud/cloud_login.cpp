@@ -56,11 +56,12 @@ bool ObtainIdentity(CloudSession& session, const AwsClientConfig& config, const 
     AwsOutcome credentials =
         CognitoGetCredentialsForIdentity(config, CognitoIdentityIdFromResult(identity.result), logins);
     if (!credentials.ok) LogServerText(secrets, "ERROR: GetCredentialsForId: %s", credentials.error.message);
-    SetIdentityCredentials(session, credentials);
-    if (credentials.ok && (!IsLoggedIn(session) || session.IdentityId.empty())) {
+    const IdentityGrant grant = IdentityGrantOf(credentials);
+    SetIdentityCredentials(session, grant);
+    if (credentials.ok && !IsUsableGrant(grant)) {
         LogMessage("ERROR: GetCredentialsForId: %s", "the answer holds no credentials or no identity");
     }
-    return IsLoggedIn(session) && !session.IdentityId.empty();
+    return IsUsableGrant(grant);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "cloud/design_attribute_map.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cfloat>
 #include <charconv>
@@ -31,16 +32,27 @@ bool IsInt32(const json& value) {
     return v >= INT32_MIN && v <= INT32_MAX;
 }
 
-// A floating-point member whose single-precision rounding is a finite number.
-bool IsStorableFloat(const json& value) {
-    return value.is_number_float() && std::fabs(value.get<double>()) <= FLT_MAX;
+// Whether the value's single-precision rounding is a finite number (false for NaN).
+bool FitsAFloat(double value) { return std::fabs(value) <= FLT_MAX; }
+
+bool IsStorableFloat(const json& value) { return value.is_number_float() && FitsAFloat(value.get<double>()); }
+
+// DynamoDB holds at most 38 significant digits, so a number goes out in the shortest text that
+// reads back as the same value: fixed or scientific, whichever is shorter, which never needs
+// more than about 22 digits. The text always has a '.', which is what marks a floating-point
+// number to the reader.
+template <typename Number>
+std::string ShortestText(Number value) {
+    char text[64];
+    char* end = std::to_chars(text, text + sizeof text, value).ptr;
+    std::string written(text, end);
+    if (written.find('.') == std::string::npos) written.insert(std::min(written.find('e'), written.size()), ".0");
+    return written;
 }
 
-std::string FixedSix(double value) {
-    char text[400];
-    auto end = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 6).ptr;
-    return std::string(text, end);
-}
+// A card coordinate is read back as a float, so one too small for a float to tell from zero is
+// written as zero: its own text would name a number that the reader cannot hold.
+double CoordinateAsStored(double value) { return std::fabs(value) <= double{FLT_TRUE_MIN} / 2 ? 0.0 : value; }
 
 void AddEntry(AttributeValue& map, const char* key, AttributeValue value) { map.map[key] = std::move(value); }
 
@@ -57,6 +69,11 @@ bool IsPoint(const json& point) {
     return point.is_array() && point.size() >= 2 && point[0].is_number() && point[1].is_number();
 }
 
+// A card coordinate is read back as a float, so one that a float cannot hold cannot be stored.
+bool IsStorablePoint(const json& point) {
+    return FitsAFloat(point[0].get<double>()) && FitsAFloat(point[1].get<double>());
+}
+
 // The measured card as a list of [position, load] pairs; false on a malformed point.
 bool AddDynoPoints(AttributeValue& diag, const json& section) {
     const json& dyn = Member(section, "dyn");
@@ -70,6 +87,10 @@ bool AddDynoPoints(AttributeValue& diag, const json& section) {
     for (size_t i = 0; i < dyn.size(); ++i) {
         if (!IsPoint(dyn[i])) {
             LogMessage("ERROR: JsonToAttributeValue - dyn point %zu is not a pair of numbers", i);
+            return false;
+        }
+        if (!IsStorablePoint(dyn[i])) {
+            LogMessage("ERROR: JsonToAttributeValue - dyn point %zu holds a number beyond the range of a float", i);
             return false;
         }
         points.push_back(MakeL({SetNFromDouble(dyn[i][0].get<double>()), SetNFromDouble(dyn[i][1].get<double>())}));
@@ -230,9 +251,9 @@ bool MapToJson(const AttributeValue& value, const std::string& path, json* out, 
 
 AttributeValue SetNFromInt(int32_t value) { return MakeN(std::to_string(value)); }
 
-AttributeValue SetNFromFloat(float value) { return MakeN(FixedSix(static_cast<double>(value))); }
+AttributeValue SetNFromFloat(float value) { return MakeN(ShortestText(value)); }
 
-AttributeValue SetNFromDouble(double value) { return MakeN(FixedSix(value)); }
+AttributeValue SetNFromDouble(double value) { return MakeN(ShortestText(CoordinateAsStored(value))); }
 
 bool SetFloatOnMapAttr(const char* key, AttributeValue& map, const json& object) {
     const json& value = Member(object, key);

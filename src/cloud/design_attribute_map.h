@@ -11,15 +11,18 @@
 // speed values, the measured card and the prediction settings), and the way back to JSON.
 //
 // Floating-point and integer members are different kinds: a rule that wants one refuses the
-// other. Measured values are stored rounded to single precision and printed with six decimals
-// (so 1e-7 is stored as 0.000000), and read back as single-precision values. That precision is
-// what stored designs have always had, and it is kept so that old and new items read alike.
-// Numbers are printed and read with '.' whatever the host's locale.
+// other. Measured values are stored rounded to single precision and read back as
+// single-precision values: that precision is what stored designs have always had, and it is
+// kept so that old and new items read alike. A floating-point number is written in the
+// shortest text that reads back as the same value, always with a '.' ("10000.0", "0.85",
+// "3.4e+38"), so that it stays within the 38 digits DynamoDB holds; items written earlier
+// with six decimals ("10000.000000") read the same. Numbers are printed and read with '.'
+// whatever the host's locale.
 
 // The map of the document, in *out (kind M). A member its rule refuses is left out, with the
 // rule's log line where it has one. False, with one log line, when the document cannot be
 // converted at all: the document or a section is neither an object nor null, or a "dyn" point
-// is not an array beginning with two numbers.
+// is not an array beginning with two numbers that a float can hold.
 bool JsonToAttributeValue(const nlohmann::json& document, AttributeValue* out);
 
 // The JSON object of a stored map, in *out (null when the value is no map). The N of a member
@@ -41,8 +44,9 @@ bool SetMapOnMapAttr(const char* key, AttributeValue& map, const nlohmann::json&
 bool SetBoolOnMapAttr(const char* key, AttributeValue& map, const nlohmann::json& object);
 bool SetStringOnMapAttr(const char* key, AttributeValue& map, const nlohmann::json& object);
 
-// N texts: an integer in decimal; a float widened to double and a double, both with six
-// decimals in fixed notation ("-1.000000").
+// N texts: an integer in decimal; a float and a double in their shortest texts that read back
+// as the same value, with a '.' ("-1.0", "1.0e-07"). A double too small for a float to tell
+// from zero is written as zero, since the reader takes card coordinates as floats.
 AttributeValue SetNFromInt(int32_t value);
 AttributeValue SetNFromFloat(float value);
 AttributeValue SetNFromDouble(double value);

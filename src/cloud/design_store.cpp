@@ -113,10 +113,10 @@ bool BuildDesignItem(const CloudSession& session, const nlohmann::json& document
 }  // namespace
 
 bool PutItemLogged(const CloudSession& session, const AwsClientConfig& config, const std::string& table,
-                   const AttributeMap& item) {
+                   const AttributeMap& item, const CallSecrets& secrets) {
     AwsOutcome put = DynamoPutItem(config, session.creds, table, item);
     if (!put.ok) {
-        LogServerText(SessionSecrets(session), "ERROR: dynamodb: %s", put.error.message);
+        LogServerText(secrets, "ERROR: dynamodb: %s", put.error.message);
         return false;
     }
     LogMessage("Successfully added Item!");
@@ -144,7 +144,7 @@ bool CloudSaveDesign(CloudSession& session, const nlohmann::json& document) {
     }
     AttributeMap item;
     if (!BuildDesignItem(session, document, &item)) return false;
-    return PutItemLogged(session, CallConfig(session), session.account.designTable, item);
+    return PutItemLogged(session, CallConfig(session), session.account.designTable, item, SessionSecrets(session));
 }
 
 bool CloudFetchDesigns(CloudSession& session) {

@@ -5,6 +5,7 @@
 
 #include "cloud/aws/attribute_value.h"
 #include "cloud/cloud_session.h"
+#include "cloud/secret_redaction.h"
 
 // A logged-in user's designs in the design table: one item per save, keyed by the identity id,
 // "_" and a random UUID. Saving, listing and fetching need credentials and an identity id; an
@@ -32,10 +33,10 @@ bool CloudFetchDesigns(CloudSession& session);
 bool CloudGetDesign(CloudSession& session, const char* designId);
 
 // Writes one item with the session's credentials and the call's configuration, and logs
-// "Successfully added Item!" or the table's refusal ("ERROR: dynamodb: <message>"); the
-// renewal's test item goes this way too.
+// "Successfully added Item!" or the table's refusal ("ERROR: dynamodb: <message>", with the
+// call's secrets blanked out); the renewal's test item goes this way too.
 bool PutItemLogged(const CloudSession& session, const AwsClientConfig& config, const std::string& table,
-                   const AttributeMap& item);
+                   const AttributeMap& item, const CallSecrets& secrets);
 
 // One listed item as its summary: each field cut to fit, empty when the attribute is missing
 // or not a string.

@@ -14,10 +14,13 @@
 
 namespace {
 
-// The identity pool's half of a renewal; false when the ID token does not decode, which ends
-// the renewal before credentials are asked for.
+// The identity pool's half of a renewal. The session takes the new claims, identity and
+// credentials only once the identity pool has granted both: a renewal that fails here leaves
+// an earlier login working, as one that fails at sign-in does, since the claims and keys of
+// a half-renewed session would no longer belong together. False when the ID token does not
+// decode, which ends the renewal before credentials are asked for.
 bool RenewIdentity(CloudSession& session, const AwsClientConfig& config, const std::string& idToken,
-                   CallSecrets secrets) {
+                   CallSecrets& secrets) {
     const auto logins = IdentityLogins(session, idToken);
     AwsOutcome identity = CognitoGetId(config, session.account.identityPoolId, logins);
     if (!identity.ok) LogServerText(secrets, "ERROR: idResult: %s <<<", identity.error.message);
@@ -26,13 +29,19 @@ bool RenewIdentity(CloudSession& session, const AwsClientConfig& config, const s
         LogMessage("ERROR: RunTest the ID token does not decode.");
         return false;
     }
-    SetIdentityClaims(session, id.payload);
     const std::string identityId = identity.ok ? CognitoIdentityIdFromResult(identity.result) : std::string();
     AwsOutcome credentials = CognitoGetCredentialsForIdentity(config, identityId, logins);
     if (!credentials.ok) LogServerText(secrets, "ERROR: credForIdResult: %s <<<", credentials.error.message);
-    SetIdentityCredentials(session, credentials);
-    AddSessionSecrets(secrets, session);
-    LogServerText(secrets, "credForIdResult - IdentityId: %s <<<", session.IdentityId);
+    const IdentityGrant grant = IdentityGrantOf(credentials);
+    AddCredentialSecrets(secrets, grant.creds);
+    if (credentials.ok && !IsUsableGrant(grant)) {
+        LogMessage("ERROR: credForIdResult: %s <<<", "the answer holds no credentials or no identity");
+    }
+    LogServerText(secrets, "credForIdResult - IdentityId: %s <<<", grant.identityId);
+    if (IsUsableGrant(grant)) {
+        SetIdentityClaims(session, id.payload);
+        SetIdentityCredentials(session, grant);
+    }
     return true;
 }
 
@@ -44,7 +53,7 @@ void KeepRotatedToken(const CognitoTokens& tokens) {
 
 }  // namespace
 
-bool PutTestItem(const CloudSession& session, const AwsClientConfig& config) {
+bool PutTestItem(const CloudSession& session, const AwsClientConfig& config, const CallSecrets& secrets) {
     if (!IsLoggedIn(session)) return false;
     const std::string uuid = RandomUuid();
     if (uuid.empty()) {
@@ -55,7 +64,7 @@ bool PutTestItem(const CloudSession& session, const AwsClientConfig& config) {
                       {kTestItemSubKey, MakeS(session.sub)},
                       {"thename", MakeS(session.username)},
                       {"ts", MakeS(IsoTimestampMillisNow())}};
-    return PutItemLogged(session, config, session.account.testTable, item);
+    return PutItemLogged(session, config, session.account.testTable, item, secrets);
 }
 
 void CloudRunTest(CloudSession& session) {
@@ -78,7 +87,7 @@ void CloudRunTest(CloudSession& session) {
         if (!RenewIdentity(session, config, tokens.idToken, secrets)) return;
     }
     if (IsLoggedIn(session)) {
-        PutTestItem(session, config);
+        PutTestItem(session, config, secrets);
     } else {
         LogMessage("RunTest() failed because this->creds was not set");
     }

@@ -50,7 +50,7 @@ void StartRecording();
 std::vector<nlohmann::json> StopRecording();
 
 // The URL of the run's identity-pool stand-in (identity_stub.py) for a mode:
-// "refuse-credentials" or "refuse-all".
+// "refuse-credentials", "refuse-all", "refuse-all-bare" or "grant-nothing".
 std::string IdentityStubUrl(const std::string& mode);
 
 // A loopback URL whose port refuses connections while the returned socket stays open.

@@ -35,10 +35,6 @@ int GoodLogin(TeskObj* obj) { return Login(obj, CloudNames().user.c_str(), Cloud
 int ChallengedLogin(TeskObj* obj) {
     return Login(obj, CloudNames().challengeUser.c_str(), CloudNames().password.c_str());
 }
-int Renewal(TeskObj* obj) {
-    ::Test(obj);
-    return 0;
-}
 // Save, fetch one and list: each must fail; 0 when all did.
 int StoreCalls(TeskObj* obj) { return SaveCurrentDesign(obj, 0) + GetDesign(obj, "some-id") + FetchDesigns(obj, 1) + 1; }
 
@@ -90,10 +86,6 @@ INSTANTIATE_TEST_SUITE_P(
                     {"ERROR: GetId failed: "}, -1, TokenFile::Missing},
         FailureCase{"RefusedCredentials", nullptr, nullptr, false, "refuse-credentials", false, GoodLogin, 0,
                     {"ERROR: GetCredentialsForId: Invalid login token."}, -1, TokenFile::Missing},
-        FailureCase{"RefusedIdentityInRenewal", nullptr, nullptr, true, "refuse-all", false, Renewal, 0,
-                    {"ERROR: idResult: Invalid login token. <<<", "ERROR: credForIdResult: Invalid login token. <<<",
-                     "credForIdResult - IdentityId:  <<<", "RunTest() failed because this->creds was not set"},
-                    -1, TokenFile::AsBefore},
         FailureCase{"DynamoDbUnreachable", nullptr, nullptr, true, nullptr, true, StoreCalls, 0,
                     kStoreLines("curlCode: 7, Couldn't connect to server (11 attempts)"), -1, TokenFile::AsBefore},
         FailureCase{"MissingDesignTable", nullptr, "no-such-table", true, nullptr, false, StoreCalls, 0,

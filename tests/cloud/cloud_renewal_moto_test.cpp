@@ -2,7 +2,9 @@
 #include <cstdio>
 #include <regex>
 
+#include "cloud/cloud_session.h"
 #include "cloud_env.h"
+#include "model/tesk_obj.h"
 #include "tesk/tesk.h"
 
 namespace {
@@ -20,15 +22,19 @@ struct RenewalCase {
 
 class RenewalTest : public CloudMotoTest, public ::testing::WithParamInterface<RenewalCase> {};
 
-std::vector<nlohmann::json> TestTablePuts(const std::vector<nlohmann::json>& recording) {
+std::vector<nlohmann::json> TablePuts(const std::vector<nlohmann::json>& recording, const std::string& table) {
     std::vector<nlohmann::json> puts;
     for (const nlohmann::json& request : recording) {
         const std::string body = request["body"];
-        if (body.find("\"TableName\":\"" + CloudNames().testTable + "\"") != std::string::npos) {
+        if (body.find("\"TableName\":\"" + table + "\"") != std::string::npos) {
             puts.push_back(nlohmann::json::parse(body));
         }
     }
     return puts;
+}
+
+std::vector<nlohmann::json> TestTablePuts(const std::vector<nlohmann::json>& recording) {
+    return TablePuts(recording, CloudNames().testTable);
 }
 
 TEST_P(RenewalTest, RenewsFromTheStoredTokenAndWritesATestItem) {
@@ -77,5 +83,64 @@ INSTANTIATE_TEST_SUITE_P(
         RenewalCase{"NoTokenButLoggedInUsesTheLoginsCredentials", true, false, true,
                     {"ERROR: RunTest InitAuth.", "ERROR: RunTest auth - ", "Successfully added Item!"}, true}),
     [](const ::testing::TestParamInfo<RenewalCase>& info) { return std::string(info.param.name); });
+
+// A renewal whose identity-pool half fails, after a login on the same object.
+struct IdentityFailureCase {
+    const char* name;
+    const char* stubMode;            // how the identity-pool stand-in answers
+    std::vector<std::string> lines;  // the whole log of Test
+};
+
+class RenewalIdentityFailureTest : public CloudMotoTest, public ::testing::WithParamInterface<IdentityFailureCase> {};
+
+TEST_P(RenewalIdentityFailureTest, KeepsTheEarlierLoginWorking) {
+    const IdentityFailureCase& c = GetParam();
+    TeskObj* obj = CreateTeskObj();
+    ASSERT_EQ(Login(obj, CloudNames().user.c_str(), CloudNames().password.c_str()), 1);
+    const CloudSession& session = WellSession(obj);
+    const std::string identityId = session.IdentityId;
+    const std::string accessKeyId = session.creds.accessKeyId;
+    const std::string sub = session.sub;
+    SetEnv("AWS_ENDPOINT_URL_COGNITO_IDENTITY", IdentityStubUrl(c.stubMode));
+
+    StartRecording();
+    ClearLog();
+    ::Test(obj);
+    EXPECT_EQ(log.lines, c.lines);
+    EXPECT_EQ(session.IdentityId, identityId);
+    EXPECT_EQ(session.creds.accessKeyId, accessKeyId);
+    EXPECT_EQ(session.sub, sub);
+
+    ClearLog();
+    EXPECT_EQ(SaveCurrentDesign(obj, 0), 1) << (log.lines.empty() ? "" : log.lines.back());
+    const auto recording = StopRecording();
+    const auto testItems = TestTablePuts(recording);
+    ASSERT_EQ(testItems.size(), 1u);
+    EXPECT_EQ(testItems[0]["Item"]["sub"]["S"], sub);
+    const auto designs = TablePuts(recording, CloudNames().designTable);
+    ASSERT_EQ(designs.size(), 1u);
+    EXPECT_EQ(designs[0]["Item"]["designId"]["S"].get<std::string>().rfind(identityId + "_", 0), 0u);
+    DeleteTeskObj(obj);
+}
+
+const char kNoIdentity[] = "credForIdResult - IdentityId:  <<<";
+const char kTestItem[] = "Successfully added Item!";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RenewalIdentityFailureTest,
+    ::testing::Values(
+        IdentityFailureCase{"BothStepsRefused", "refuse-all",
+                            {"ERROR: idResult: Invalid login token. <<<",
+                             "ERROR: credForIdResult: Invalid login token. <<<", kNoIdentity, kTestItem}},
+        IdentityFailureCase{"BothStepsRefusedWithoutABody", "refuse-all-bare",
+                            {"ERROR: idResult: No response body. <<<", "ERROR: credForIdResult: No response body. <<<",
+                             kNoIdentity, kTestItem}},
+        IdentityFailureCase{"CredentialsRefused", "refuse-credentials",
+                            {"ERROR: credForIdResult: Invalid login token. <<<", kNoIdentity, kTestItem}},
+        IdentityFailureCase{"NoCredentialsGranted", "grant-nothing",
+                            {"ERROR: credForIdResult: the answer holds no credentials or no identity <<<",
+                             "credForIdResult - IdentityId: us-east-1:00000000-0000-4000-8000-000000000000 <<<",
+                             kTestItem}}),
+    [](const ::testing::TestParamInfo<IdentityFailureCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -1,7 +1,10 @@
 // The design map of a stored design, both ways, with the log lines each refusal leaves.
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
+#include <cstring>
+#include <random>
 
 #include "cloud/design_attribute_map.h"
 #include "dynofiles/comma_locale.h"
@@ -50,18 +53,23 @@ INSTANTIATE_TEST_SUITE_P(
         ToMapCase{"DynNoArray", R"({"diag":{"dyn":5}})", "diag", "dyn", nullptr, {}, {kNoDyn}},
         ToMapCase{"DynEmpty", R"({"diag":{"dyn":[]}})", "diag", "dyn", nullptr, {kNoDyn}, {}},
         ToMapCase{"DynPointsKeepDoublePrecisionText", R"({"diag":{"dyn":[[0,1500.5],[12.25,3000]]}})", "diag", "dyn",
-                  R"({"L":[{"L":[{"N":"0.000000"},{"N":"1500.500000"}]},{"L":[{"N":"12.250000"},{"N":"3000.000000"}]}]})",
+                  R"({"L":[{"L":[{"N":"0.0"},{"N":"1500.5"}]},{"L":[{"N":"12.25"},{"N":"3000.0"}]}]})",
                   {},
                   {}},
         ToMapCase{"IntegerWellDepthRefused", R"({"well_depth":10000})", "", "well_depth", nullptr,
                   {"ERROR: SetFloatOnMapAttr well_depth"}, {}},
-        ToMapCase{"FloatWellDepth", R"({"well_depth":10000.0})", "", "well_depth", R"({"N":"10000.000000"})", {},
+        ToMapCase{"FloatWellDepth", R"({"well_depth":10000.0})", "", "well_depth", R"({"N":"10000.0"})", {},
                   {"SetFloatOnMapAttr well_depth"}},
-        ToMapCase{"TenthHasSixDecimals", R"({"diag":{"spm":0.1}})", "diag", "spm", R"({"N":"0.100000"})", {}, {}},
-        ToMapCase{"TinyValueRoundsToZero", R"({"diag":{"spm":1e-7}})", "diag", "spm", R"({"N":"0.000000"})", {}, {}},
-        ToMapCase{"SinglePrecisionRounding", R"({"pred":{"fo":12345678.9}})", "pred", "fo",
-                  R"({"N":"12345679.000000"})", {}, {}},
-        ToMapCase{"NegativeValue", R"({"pred":{"fo":-1.0}})", "pred", "fo", R"({"N":"-1.000000"})", {}, {}},
+        ToMapCase{"TenthInItsShortestText", R"({"diag":{"spm":0.1}})", "diag", "spm", R"({"N":"0.1"})", {}, {}},
+        ToMapCase{"TinyValueKeepsItsDigits", R"({"diag":{"spm":1e-7}})", "diag", "spm", R"({"N":"1.0e-07"})", {}, {}},
+        ToMapCase{"SinglePrecisionRounding", R"({"pred":{"fo":12345678.9}})", "pred", "fo", R"({"N":"12345679.0"})",
+                  {}, {}},
+        ToMapCase{"NegativeValue", R"({"pred":{"fo":-1.0}})", "pred", "fo", R"({"N":"-1.0"})", {}, {}},
+        ToMapCase{"LargeFloatWithinDynamoDbDigits", R"({"pred":{"fo":3.4e38}})", "pred", "fo", R"({"N":"3.4e+38"})",
+                  {}, {}},
+        ToMapCase{"PowerOfTenKeepsItsPoint", R"({"well_depth":1e38})", "", "well_depth", R"({"N":"1.0e+38"})", {}, {}},
+        ToMapCase{"TinyCoordinateIsZero", R"({"diag":{"dyn":[[1e-50,-1e-50]]}})", "diag", "dyn",
+                  R"({"L":[{"L":[{"N":"0.0"},{"N":"0.0"}]}]})", {}, {}},
         ToMapCase{"BeyondSinglePrecisionRefused", R"({"pred":{"fo":1e300}})", "pred", "fo", nullptr,
                   {"ERROR: SetFloatOnMapAttr fo"}, {}},
         ToMapCase{"IntegerList", R"({"lib":[1,0,1,8]})", "", "lib", R"({"L":[{"N":"1"},{"N":"0"},{"N":"1"},{"N":"8"}]})",
@@ -70,7 +78,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {"SetListOnMapAttr unsupported type: lib list loop"}, {}},
         ToMapCase{"ListAsTextRefusedSilently", R"({"lib":"1.0.1.8"})", "", "lib", nullptr, {}, {"list loop"}},
         ToMapCase{"NestedMapByKind", R"({"diag":{"pump":{"dia":1.5,"len":144.0,"fit":0.003}}})", "diag", "pump",
-                  R"({"M":{"dia":{"N":"1.500000"},"fit":{"N":"0.003000"},"len":{"N":"144.000000"}}})", {}, {}},
+                  R"({"M":{"dia":{"N":"1.5"},"fit":{"N":"0.003"},"len":{"N":"144.0"}}})", {}, {}},
         ToMapCase{"NestedBoolAndBadMember", R"({"pred":{"pump":{"on":true,"bad":[1],"n":3,"t":"x"}}})", "pred", "pump",
                   R"({"M":{"on":{"BOOL":true},"bad":{"S":"ERROR"},"n":{"N":"3"},"t":{"S":"x"}}})",
                   {"SetMapOnMapAttr unsupported type: bad (loop)"}, {}},
@@ -92,11 +100,57 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(DocumentToMap, RefusesDocumentsItCannotConvertWithoutThrowing) {
     for (const char* text : {R"(5)", R"({"diag":"x"})", R"({"pred":[1]})", R"({"diag":{"dyn":[[1]]}})",
-                             R"({"diag":{"dyn":[["a",1]]}})", R"({"diag":{"dyn":[5]}})"}) {
+                             R"({"diag":{"dyn":[["a",1]]}})", R"({"diag":{"dyn":[5]}})", R"({"diag":{"dyn":[[1e39,0]]}})",
+                             R"({"diag":{"dyn":[[0,-1e300]]}})"}) {
         LogCapture log;
         AttributeValue map;
         EXPECT_FALSE(JsonToAttributeValue(json::parse(text), &map)) << text;
         EXPECT_EQ(log.Count("ERROR: JsonToAttributeValue"), 1u) << text;
+    }
+}
+
+// Significant digits of a number text: those of its mantissa without leading or trailing zeros.
+size_t SignificantDigits(const std::string& text) {
+    std::string digits;
+    for (char c : text.substr(0, text.find('e'))) {
+        if (c >= '0' && c <= '9') digits += c;
+    }
+    const size_t first = digits.find_first_not_of('0');
+    if (first == std::string::npos) return 0;
+    return digits.find_last_not_of('0') - first + 1;
+}
+
+// DynamoDB holds at most 38 significant digits; every float and every card coordinate a float
+// can hold must fit and come back as the float it was, of the floating-point kind even where
+// only its text tells the kind (a member of a nested map that is not one of the design's).
+TEST(DocumentToMap, EveryFloatComesBackAsItselfWithinDynamoDbDigits) {
+    std::mt19937 random(20240305);
+    std::uniform_real_distribution<double> mantissa(0.5, 1.0);
+    std::uniform_int_distribution<int> exponent(-160, 128);
+    for (int i = 0; i < 20000; ++i) {
+        const uint32_t bits = static_cast<uint32_t>(random());
+        float value = 0;
+        std::memcpy(&value, &bits, sizeof value);
+        if (!std::isfinite(value)) continue;
+        const double coordinate = std::ldexp(random() % 2 ? mantissa(random) : -mantissa(random), exponent(random));
+        if (std::fabs(coordinate) > FLT_MAX) continue;
+        const json document = {{"well_depth", value},
+                               {"diag", {{"dyn", {{coordinate, value}}}}},
+                               {"pred", {{"pump", {{"extra", value}}}}}};
+        AttributeValue map;
+        json back;
+        ASSERT_TRUE(JsonToAttributeValue(document, &map));
+        ASSERT_TRUE(AttributeValueToJson(map, &back));
+        const std::string text = map.map["well_depth"].text;
+        const std::string coordinateText = map.map["diag"].map["dyn"].list[0].list[0].text;
+        SCOPED_TRACE(text + " " + coordinateText);
+        EXPECT_LE(SignificantDigits(text), 38u);
+        EXPECT_LE(SignificantDigits(coordinateText), 38u);
+        EXPECT_EQ(back["well_depth"].get<double>(), static_cast<double>(value));
+        ASSERT_TRUE(back["pred"]["pump"]["extra"].is_number_float());
+        EXPECT_EQ(back["pred"]["pump"]["extra"].get<double>(), static_cast<double>(value));
+        EXPECT_EQ(back["diag"]["dyn"][0][0].get<double>(), static_cast<double>(static_cast<float>(coordinate)));
+        EXPECT_EQ(back["diag"]["dyn"][0][1].get<double>(), static_cast<double>(value));
     }
 }
 
@@ -174,7 +228,7 @@ TEST_F(HostCommaLocale, DesignMapNumbersKeepTheirPoint) {
         return JsonToAttributeValue(json::parse(R"({"diag":{"spm":6.5,"dyn":[[1.25,2]]}})"), &map) &&
                AttributeValueToJson(map, &back);
     }));
-    EXPECT_EQ(map.map["diag"].map["spm"].text, "6.500000");
+    EXPECT_EQ(map.map["diag"].map["spm"].text, "6.5");
     EXPECT_EQ(back["diag"]["spm"], 6.5);
     EXPECT_EQ(back["diag"]["dyn"], json::parse("[[1.25,2.0]]"));
 }

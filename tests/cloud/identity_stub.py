@@ -1,9 +1,14 @@
 """A stand-in for the Cognito identity pool that refuses or stalls as the tests ask it to.
 
-The request path chooses: "/refuse-credentials" (GetId answers an identity,
-GetCredentialsForIdentity is refused), "/refuse-all" (both are refused), or
-"/unavailable-twice/<tag>" (the first two requests of each tag are answered 503, the later ones
-with an identity and credentials; a GET of the path tells how many requests the tag has seen).
+The request path chooses:
+  "/refuse-credentials"  GetId answers an identity, GetCredentialsForIdentity is refused;
+  "/refuse-all"          both are refused;
+  "/refuse-all-bare"     both are refused with a 400 that has no body;
+  "/grant-nothing"       GetId answers an identity, GetCredentialsForIdentity answers without
+                         credentials;
+  "/unavailable-twice/<tag>"  the first two requests of each tag are answered 503, the later ones
+                         with an identity and credentials; a GET of the path tells how many
+                         requests the tag has seen.
 Listens on 127.0.0.1 with a free port and prints "PORT <n>" on its first line of output.
 """
 import json
@@ -15,12 +20,21 @@ IDENTITY = {"IdentityId": "us-east-1:00000000-0000-4000-8000-000000000000"}
 CREDENTIALS = dict(IDENTITY, Credentials={"AccessKeyId": "ASIASTANDIN", "SecretKey": "stand-in-secret",
                                           "SessionToken": "stand-in-token"})
 
+# Per mode: the answer (status, body) to GetId and to GetCredentialsForIdentity; a body of None
+# sends no body at all.
+MODES = {
+    "/refuse-credentials": ((200, IDENTITY), (400, REFUSAL)),
+    "/refuse-all": ((400, REFUSAL), (400, REFUSAL)),
+    "/refuse-all-bare": ((400, None), (400, None)),
+    "/grant-nothing": ((200, IDENTITY), (200, IDENTITY)),
+}
+
 seen = {}
 
 
 class Handler(BaseHTTPRequestHandler):
     def answer(self, status, body):
-        data = json.dumps(body).encode()
+        data = b"" if body is None else json.dumps(body).encode()
         self.send_response(status)
         self.send_header("Content-Type", "application/x-amz-json-1.1")
         self.send_header("Content-Length", str(len(data)))
@@ -32,16 +46,15 @@ class Handler(BaseHTTPRequestHandler):
 
     def do_POST(self):
         self.rfile.read(int(self.headers.get("Content-Length", "0")))
-        target = self.headers.get("X-Amz-Target", "")
+        credentials = self.headers.get("X-Amz-Target", "").endswith(".GetCredentialsForIdentity")
         if self.path.startswith("/unavailable-twice/"):
             seen[self.path] = seen.get(self.path, 0) + 1
             if seen[self.path] <= 2:
                 self.answer(503, UNAVAILABLE)
             else:
-                self.answer(200, CREDENTIALS if target.endswith(".GetCredentialsForIdentity") else IDENTITY)
+                self.answer(200, CREDENTIALS if credentials else IDENTITY)
             return
-        refuse = self.path == "/refuse-all" or target.endswith(".GetCredentialsForIdentity")
-        self.answer(400 if refuse else 200, REFUSAL if refuse else IDENTITY)
+        self.answer(*MODES[self.path][1 if credentials else 0])
 
     def log_message(self, *args):
         pass

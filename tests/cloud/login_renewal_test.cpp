@@ -132,4 +132,38 @@ TEST_F(ScriptedCloud, SecretsEchoedByAServerAreBlankedOutOfEveryLine) {
     }
 }
 
+// A server that echoes the request body writes the password as JSON does: `"` and `\` escaped,
+// other characters as they are or as \uXXXX. Every form must be blanked.
+struct EchoCase {
+    const char* name;
+    const char* password;
+    std::string (*echo)(const std::string& requestBody);
+    const char* echoedForm;  // how the password appears in the echo
+};
+
+std::string AsSent(const std::string& body) { return body; }
+std::string AsAsciiJson(const std::string& body) { return nlohmann::json::parse(body).dump(-1, ' ', true); }
+
+class EchoedPassword : public ScriptedCloud, public ::testing::WithParamInterface<EchoCase> {};
+
+TEST_P(EchoedPassword, IsBlankedInEveryForm) {
+    const EchoCase& c = GetParam();
+    ScriptedAnswer echo = Json(400, "");
+    echo.echo = c.echo;
+    EXPECT_FALSE(LogIn(c.password, {echo}));
+    ASSERT_EQ(log.lines.size(), 2u);
+    const std::string& line = log.lines[1];
+    EXPECT_NE(line.find(R"("PASSWORD":"***")"), std::string::npos) << line;
+    EXPECT_EQ(line.find(c.echoedForm), std::string::npos) << line;
+    EXPECT_EQ(line.find(c.password), std::string::npos) << line;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EchoedPassword,
+    ::testing::Values(EchoCase{"QuoteAndBackslashAsSent", "Pa\"ss\\wörd", &AsSent, R"(Pa\"ss\\wörd)"},
+                      EchoCase{"QuoteAndBackslashAsAsciiJson", "Pa\"ss\\wörd", &AsAsciiJson, R"(Pa\"ss\\w\u00f6rd)"},
+                      EchoCase{"ControlCharacters", "tab\tand\nline", &AsSent, R"(tab\tand\nline)"},
+                      EchoCase{"NothingToEscape", "hunter2-Pass", &AsSent, "hunter2-Pass"}),
+    [](const ::testing::TestParamInfo<EchoCase>& info) { return std::string(info.param.name); });
+
 }  // namespace

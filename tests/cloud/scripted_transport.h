@@ -3,10 +3,13 @@
 // says so, and a retry wait that moves that clock instead of sleeping.
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <map>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "cloud/aws/client_config.h"
 #include "cloud/aws/http_transport.h"
@@ -19,6 +22,9 @@ struct ScriptedAnswer {
     // How long the request takes on the script's clock; cut to the request's own time limit,
     // which then ends it with a time-out, as curl would.
     std::chrono::milliseconds takes{0};
+    // When set, the body is an error whose message is this of the request's body: a server that
+    // echoes what it was sent.
+    std::function<std::string(const std::string&)> echo;
 };
 
 inline ScriptedAnswer Json(long status, std::string body) {
@@ -65,7 +71,8 @@ inline void ScriptedSend(const HttpRequest& request, HttpResponse* response) {
     response->transportMessage = answer.transportCode != 0 ? "scripted failure" : "";
     response->status = answer.status;
     response->headers = answer.headers;
-    response->body = answer.body;
+    response->body = answer.echo ? nlohmann::json({{"__type", "Echo"}, {"message", answer.echo(request.body)}}).dump()
+                                 : answer.body;
 }
 
 inline void ScriptedWait(std::chrono::milliseconds wait) {
