@@ -3,6 +3,7 @@
 #include <locale.h>
 
 #include <cctype>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -57,26 +58,36 @@ bool NextLine(LineReader* reader, const char* delimiters, TextLine* line) {
 
 bool ScanPointLine(const TextLine& line, double* pos, double* load) {
     const char* posEnd = FieldEnd(line.begin, line.end);
-    if (posEnd == line.begin || posEnd == line.end || *posEnd != ',') return false;
+    if (posEnd == line.end || *posEnd != ',') return false;
     const char* loadBegin = posEnd + 1;
     const char* loadEnd = FieldEnd(loadBegin, line.end);
-    if (loadEnd == loadBegin) return false;
-    *pos = ParseFieldDouble(line.begin, posEnd);
-    *load = ParseFieldDouble(loadBegin, loadEnd);
+    double position = 0.0;
+    double force = 0.0;
+    if (!ParseFieldNumber(line.begin, posEnd, &position) || !ParseFieldNumber(loadBegin, loadEnd, &force)) return false;
+    *pos = position;
+    *load = force;
     return true;
 }
 
 // A number never runs into what ends a field or a line (a comma, an apostrophe, a line end or
 // NUL), so once the blanks are skipped inside the field, the reading stays inside it.
-double ParseFieldDouble(const char* begin, const char* end) {
+bool ParseFieldNumber(const char* begin, const char* end, double* value) {
     const char* start = SkipSpaces(begin, end);
-    return start < end ? ParseLeadingDouble(start) : 0.0;
+    if (start == end) return false;
+    const char* numberEnd = start;
+    const double number = ParseLeadingDouble(start, &numberEnd);
+    if (numberEnd == start || !std::isfinite(number)) return false;
+    *value = number;
+    return true;
 }
 
-double ParseLeadingDouble(const char* text) {
+double ParseLeadingDouble(const char* text, const char** numberEnd) {
+    char* end = nullptr;
     const locale_t classic = ClassicLocale();
-    if (classic == static_cast<locale_t>(nullptr)) return std::strtod(text, nullptr);
-    return strtod_l(text, nullptr, classic);
+    const double value = classic == static_cast<locale_t>(nullptr) ? std::strtod(text, &end)
+                                                                   : strtod_l(text, &end, classic);
+    if (numberEnd != nullptr) *numberEnd = end;
+    return value;
 }
 
 bool ParseLeadingInteger(const char* begin, const char* end, int64_t* value) {

@@ -22,16 +22,19 @@ LineReader StartLines(const char* text);
 bool NextLine(LineReader* reader, const char* delimiters, TextLine* line);
 
 // A point line holds a position field, a comma and a load field; each field runs to the next
-// comma or apostrophe and must not be empty. Inside a field numbers read leniently as atof does
-// (trailing text ignored, no number gives 0). False, and nothing written, for any other line.
+// comma or apostrophe and must start, after blanks, with a finite number, read as atof reads it
+// (text after the number is ignored). False, and nothing written, for any other line.
 bool ScanPointLine(const TextLine& line, double* pos, double* load);
 
-// The decimal number at the start of [begin, end) as atof reads it, never reading past `end`.
-double ParseFieldDouble(const char* begin, const char* end);
+// The finite number that starts [begin, end) after blanks, never read past `end`; false when
+// the field holds none (blank, text, NaN, infinity, an overflow).
+bool ParseFieldNumber(const char* begin, const char* end, double* value);
 
 // The decimal number at the start of `text` as atof reads it (leading white space, a sign,
 // trailing text ignored; no number gives 0), with '.' as the decimal point in every locale.
-double ParseLeadingDouble(const char* text);
+// `numberEnd`, when given, receives the first character after the number (`text` when there
+// is none).
+double ParseLeadingDouble(const char* text, const char** numberEnd = nullptr);
 
 // The decimal integer at the start of [begin, end) as atoi reads it, without overflow: false
 // when there is no digit, otherwise the value saturated to the int64 range.

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -57,4 +58,21 @@ WholeFileStatus ReadWholeFile(const char* path, size_t spareBytes, WholeFile* fi
     const WholeFileStatus status = ReadOpenFile(stream, spareBytes, maxBytes, file);
     std::fclose(stream);
     return status;
+}
+
+std::string UnreadableTextLine(const char* data, size_t size, const char* what) {
+    char line[160];
+    const unsigned char first = size >= 2 ? static_cast<unsigned char>(data[0]) : 0;
+    const unsigned char second = size >= 2 ? static_cast<unsigned char>(data[1]) : 0;
+    if ((first == 0xFF && second == 0xFE) || (first == 0xFE && second == 0xFF)) {
+        std::snprintf(line, sizeof line,
+                      "Error: the %s is UTF-16 (it starts with the byte-order mark %02X %02X); only UTF-8 is read", what,
+                      first, second);
+        return line;
+    }
+    const void* nul = size > 0 ? std::memchr(data, '\0', size) : nullptr;
+    if (nul == nullptr) return std::string();
+    std::snprintf(line, sizeof line, "Error: the %s holds a NUL byte at offset %lld; it was not read", what,
+                  static_cast<long long>(static_cast<const char*>(nul) - data));
+    return line;
 }

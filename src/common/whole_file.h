@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 // Why reading a whole file stopped; the caller picks the log line, which differs per file kind.
 enum class WholeFileStatus { Ok, OpenFailed, SizeFailed, TooLarge, AllocFailed, ReadFailed };
@@ -25,3 +26,10 @@ struct WholeFile {
 // file's size is then in `size`). An empty file fails as ReadFailed.
 WholeFileStatus ReadWholeFile(const char* path, size_t spareBytes, WholeFile* file,
                               int64_t maxBytes = kMaxWholeFileBytes);
+
+// The line that refuses `size` bytes as 8-bit text, naming them `what` ("design file", "dyno
+// file", ...): a UTF-16 byte-order mark at the start (the text would read as a few stray bytes),
+// or a NUL byte among them (a reader stops at the first one, so the rest would be dropped
+// silently). Empty when the bytes can be read. A text already ended by its first NUL is
+// checked for the mark alone by passing strnlen(text, 2) as its size.
+std::string UnreadableTextLine(const char* data, size_t size, const char* what);

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <utility>
 
 #include <pugixml.hpp>
@@ -77,25 +78,18 @@ bool LogTemplateReadFailure(WholeFileStatus status, const WholeFile& file) {
     return false;
 }
 
-// Every reader takes UTF-8 text ending at its first NUL: a UTF-16 file would be read as a few
-// stray bytes and a NUL inside a file would silently cut it, so both are refused as a whole.
-bool TextIsUtf16(const char* text, const char* what) {
-    const unsigned char first = static_cast<unsigned char>(text[0]);
-    if (first != 0xFF && first != 0xFE) return false;
-    const unsigned char second = first == 0xFF ? 0xFE : 0xFF;
-    if (static_cast<unsigned char>(text[1]) != second) return false;
-    LogMessage("Error: the %s is UTF-16 (it starts with the byte-order mark %02X %02X); only UTF-8 is read", what,
-               first, second);
-    return true;
+// Every reader takes UTF-8 text ending at its first NUL: a UTF-16 file or a NUL inside one is
+// refused as a whole. A text given in memory already ends at its first NUL: only its mark is
+// looked at.
+bool BytesReadable(const char* data, size_t size, const char* what) {
+    const std::string refusal = UnreadableTextLine(data, size, what);
+    if (refusal.empty()) return true;
+    LogMessage("%s", refusal.c_str());
+    return false;
 }
 
-bool BytesReadable(const WholeFile& file, const char* what) {
-    if (TextIsUtf16(file.data, what)) return false;
-    const void* nul = std::memchr(file.data, '\0', static_cast<size_t>(file.size));
-    if (nul == nullptr) return true;
-    LogMessage("Error: the %s holds a NUL byte at offset %lld; it was not read", what,
-               static_cast<long long>(static_cast<const char*>(nul) - file.data));
-    return false;
+bool FileReadable(const WholeFile& file, const char* what) {
+    return BytesReadable(file.data, static_cast<size_t>(file.size), what);
 }
 
 // Reads a template whole and NUL-terminated, within the template limit.
@@ -145,7 +139,7 @@ bool WriteFromXmlTemplateFile(TeskObj* obj, const char* path, const char* templa
         LogMessage(failureLine, XmlTemplateFailure(status, file));
         return false;
     }
-    if (!BytesReadable(file, "design template")) return false;
+    if (!FileReadable(file, "design template")) return false;
     pugi::xml_document doc;
     const pugi::xml_parse_result parsed = LoadTemplateXml(&doc, text.get());
     if (!parsed) {
@@ -160,7 +154,7 @@ bool WriteFromQrodTemplateFile(TeskObj* obj, const char* path, const char* templ
     WholeFile file;
     FileBuffer text;
     if (!LogTemplateReadFailure(ReadTemplate(templatePath, &file, &text), file)) return false;
-    if (!BytesReadable(file, "design template")) return false;
+    if (!FileReadable(file, "design template")) return false;
     QrodRecords records = ParseQrodRecords(text.get());
     return WriteDesignFileQrod(obj, path, std::move(records));
 }
@@ -179,12 +173,12 @@ bool ReadDesignFile(TeskObj* obj, const char* path) {
         LogMessage("Unsupported File Type");
         return false;
     }
-    return BytesReadable(file, "design file") && ReadDesignText(obj, text.get(), type);
+    return FileReadable(file, "design file") && ReadDesignText(obj, text.get(), type);
 }
 
 bool ReadDesignText(TeskObj* obj, char* text, char type) {
     if (!IsKnownType(type)) return false;
-    if (text != nullptr && TextIsUtf16(text, "design text")) return false;
+    if (text != nullptr && !BytesReadable(text, strnlen(text, 2), "design text")) return false;
     switch (type) {
         case kTeskType:
             return ParseDesignFileTesk(obj, text);

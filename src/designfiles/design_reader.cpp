@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "designfiles/design_json_scan.h"
-#include "designfiles/design_survey.h"
+#include "designfiles/design_limits.h"
 #include "designfiles/json_rules.h"
 #include "engine/fourier.h"
 #include "log/log.h"
@@ -18,15 +18,13 @@
 namespace {
 
 constexpr double kDefaultDamping = 0.2;
-constexpr int32_t kDefaultUpscaledPoints = 4000;
-constexpr int32_t kDefaultPosCoeffs = 23;
-constexpr int32_t kDefaultLoadCoeffs = 50;
 
 // The sections of the document; "diag" values go to both "MEAS" and "UPSC".
 struct DesignSections {
     const Json& diag;
     const Json& pred;
     const MeasuredRows& dyn;  // the rows of "diag"."dyn"
+    const DesignCounts& counts;
 };
 
 void LogVersionComparison(const int32_t (&ours)[4], const int32_t (&file)[4]) {
@@ -59,10 +57,8 @@ void ReadSurvey(TeskObj* obj, const Json& doc) {
     const Json& mia = MemberOrNull(doc, "mia");
     if (!mia.is_array()) ThrowFormatError("\"mia\" must be a list");
     std::vector<MiaPoint_t> rows;
-    if (SurveyCountUsable(mia.size(), "JSON")) {
-        rows.reserve(mia.size());
-        for (const Json& row : mia) rows.push_back({NumberAt(row, 0), NumberAt(row, 1), NumberAt(row, 2)});
-    }
+    rows.reserve(mia.size());
+    for (const Json& row : mia) rows.push_back({NumberAt(row, 0), NumberAt(row, 1), NumberAt(row, 2)});
     SetDeviationSurveyFromRows(obj, &rows);
 }
 
@@ -96,16 +92,13 @@ bool CardArraysMissing(const WaveModel* card) {
                                      card->pumpColors == nullptr);
 }
 
-// The rows are checked before the speed is, as a document is read in order. `loaded` tells
-// whether the card was stored, so that the series are fitted to it.
+// The rows are checked before the speed is, as a document is read in order; their number is
+// within kMaxCardPoints (CheckDesignLimits). `loaded` tells whether the card was stored, so that
+// the series are fitted to it.
 bool LoadMeasuredRows(TeskObj* obj, const MeasuredRows& rows, const Json& diag, bool* loaded) {
-    if (rows.count > static_cast<size_t>(kMaxCardPoints)) {
-        LogMessage("Warning: the measured card of the design has more than %d points and was not loaded", kMaxCardPoints);
-        return true;
-    }
     if (!rows.error.empty()) ThrowFormatError(rows.error);
     const double spm = RequiredNumber(diag, "spm");
-    const int32_t count = static_cast<int32_t>(rows.count);
+    const int32_t count = static_cast<int32_t>(rows.positions.size());
     *loaded = LoadDynArraysWithoutRefit(obj, spm, rows.positions.data(), rows.loads.data(), count);
     if (*loaded) return true;
     if (CardArraysMissing(&obj->meas) || CardArraysMissing(&obj->upsc) || CardArraysMissing(&obj->pred)) return false;
@@ -123,17 +116,15 @@ bool ReadMeasuredCard(TeskObj* obj, const DesignSections& sections, bool* loaded
 
 // The measured card, the series' counts and the upscaled point count are all set before the
 // series are fitted and the upscaled card resampled, once: each of them alone would refit or
-// resample, and the repeated work of a large card would add up to tens of seconds.
-bool ReadUpscaledCard(TeskObj* obj, const Json& pred, bool measuredLoaded) {
-    SizeUpscaledCard(obj, OptionalCount(pred, "upsc", kDefaultUpscaledPoints, kMaxCardPoints));
+// resample, and the repeated work of a large card would add up to tens of seconds. The work
+// of these steps is checked before the read (CheckDesignLimits): keep the two in step.
+bool ReadUpscaledCard(TeskObj* obj, const DesignCounts& counts, bool measuredLoaded) {
+    SizeUpscaledCard(obj, counts.upscaledPoints);
     if (CardArraysMissing(&obj->upsc)) return false;
     CardFourierFit* fit = obj->fourier;
-    const Json& fourier = MemberOrNull(pred, "fourier");
-    if (fourier.is_object()) {
-        StoreFourierCoeffCount(obj, &fit->pos, obj->meas.surfacePos,
-                  OptionalCount(fourier, "p", kDefaultPosCoeffs, kMaxFourierCoeffs), measuredLoaded);
-        StoreFourierCoeffCount(obj, &fit->load, obj->meas.surfaceLoad,
-                  OptionalCount(fourier, "l", kDefaultLoadCoeffs, kMaxFourierCoeffs), measuredLoaded);
+    if (counts.fourierGiven) {
+        StoreFourierCoeffCount(obj, &fit->pos, obj->meas.surfacePos, counts.posCoeffs, measuredLoaded);
+        StoreFourierCoeffCount(obj, &fit->load, obj->meas.surfaceLoad, counts.loadCoeffs, measuredLoaded);
     } else if (measuredLoaded) {
         StoreFourierCoeffCount(obj, &fit->pos, obj->meas.surfacePos, fit->pos.count, true);
         StoreFourierCoeffCount(obj, &fit->load, obj->meas.surfaceLoad, fit->load.count, true);
@@ -186,7 +177,7 @@ bool ReadCards(TeskObj* obj, const DesignSections& sections) {
     ReadDamping(obj, sections.pred, PredCards(obj));
     ReadDamping(obj, sections.diag, DiagCards(obj));
     bool measuredLoaded = false;
-    if (!ReadMeasuredCard(obj, sections, &measuredLoaded) || !ReadUpscaledCard(obj, sections.pred, measuredLoaded)) {
+    if (!ReadMeasuredCard(obj, sections, &measuredLoaded) || !ReadUpscaledCard(obj, sections.counts, measuredLoaded)) {
         return false;
     }
     ReadFluidAndPressures(obj, sections);
@@ -196,14 +187,14 @@ bool ReadCards(TeskObj* obj, const DesignSections& sections) {
     return true;
 }
 
-bool ApplyDesign(TeskObj* obj, const ScannedDesign& design) {
+bool ApplyDesign(TeskObj* obj, const ScannedDesign& design, const DesignCounts& counts) {
     const Json& doc = design.doc;
     ReadFileVersion(obj, doc);
     ReadSurvey(obj, doc);
     ReadWellName(obj, doc);
     double wellDepth = 0.0;
     if (ReadOptionalFloat(doc, "well_depth", &wellDepth)) StoreWellDepth(obj, wellDepth);
-    return ReadCards(obj, DesignSections{MemberOrNull(doc, "diag"), MemberOrNull(doc, "pred"), design.dyn});
+    return ReadCards(obj, DesignSections{MemberOrNull(doc, "diag"), MemberOrNull(doc, "pred"), design.dyn, counts});
 }
 
 }  // namespace
@@ -222,7 +213,8 @@ bool ParseDesignFileTesk(TeskObj* obj, const char* text) {
         }
         ScannedDesign design;
         ScanDesignJson(text, length, &design);
-        return ApplyDesign(obj, design);
+        DesignCounts counts{};
+        return CheckDesignLimits(obj, design, &counts) && ApplyDesign(obj, design, counts);
     } catch (const std::bad_alloc&) {
         LogMessage("MALLOC ERROR");
     } catch (const std::exception& e) {

@@ -4,7 +4,7 @@
 
 bool SurveyCountUsable(size_t count, const char* format) {
     if (count <= kMaxSurveyStations) return true;
-    LogMessage("Warning: the %s design's survey has more than %zu stations; no survey was read", format,
+    LogMessage("Error: the %s design's survey has more than %zu stations; the design was not read", format,
                kMaxSurveyStations);
     return false;
 }

@@ -7,6 +7,6 @@
 constexpr size_t kMaxSurveyStations = 100000;
 
 // True when a survey of `count` stations may be read; otherwise one line naming the format and
-// the limit, and false: the reader then stores no survey.
+// the limit, and false: the reader then refuses the whole design before applying any of it.
 bool SurveyCountUsable(size_t count, const char* format);
 

@@ -63,18 +63,20 @@ double OptionalFloat(const Json& object, const char* key, double fallback) {
     return value;
 }
 
-int32_t OptionalCount(const Json& object, const char* key, int32_t fallback, int32_t cap) {
+bool OptionalCount(const Json& object, const char* key, int32_t fallback, int32_t cap, int32_t* count) {
     const Json& member = MemberOrNull(object, key);
-    if (!member.is_number_integer()) return fallback;
+    *count = fallback;
+    if (!member.is_number_integer()) return true;
     if (!member.is_number_unsigned() && member.get<int64_t>() < 0) {
         LogMessage("Warning: \"%s\" is negative; %d is used", key, fallback);
-        return fallback;
+        return true;
     }
     if (member.get<uint64_t>() > static_cast<uint64_t>(cap)) {
-        LogMessage("Warning: \"%s\" is above %d; %d is used", key, cap, cap);
-        return cap;
+        LogMessage("Error: \"%s\" is above %d; the design was not read", key, cap);
+        return false;
     }
-    return static_cast<int32_t>(member.get<uint64_t>());
+    *count = static_cast<int32_t>(member.get<uint64_t>());
+    return true;
 }
 
 bool ReadOptionalBool(const Json& object, const char* key, uint8_t* value) {

@@ -27,8 +27,8 @@ int32_t RequiredInt32(const Json& value);
 // is ignored).
 bool ReadOptionalFloat(const Json& object, const char* key, double* value);
 double OptionalFloat(const Json& object, const char* key, double fallback);
-// Optional count: an integer in 0..cap. Above the cap it is capped, below 0 the fallback is
-// taken, each with a warning; any other kind gives the fallback.
-int32_t OptionalCount(const Json& object, const char* key, int32_t fallback, int32_t cap);
+// Optional count: an integer in 0..cap into `count`; below 0 the fallback, with a warning; any
+// other kind the fallback. Above the cap: one line refusing the design, and false.
+bool OptionalCount(const Json& object, const char* key, int32_t fallback, int32_t cap, int32_t* count);
 // Optional boolean: taken only when the member is a boolean.
 bool ReadOptionalBool(const Json& object, const char* key, uint8_t* value);

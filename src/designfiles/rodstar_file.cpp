@@ -1,6 +1,5 @@
 #include "designfiles/rodstar_file.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <new>
@@ -47,13 +46,9 @@ void ReadSurvey(TeskObj* obj, pugi::xml_node input) {
     std::vector<MiaPoint_t> rows;
     int64_t position = 0;
     for (pugi::xml_node point : input.child("r:deviation-survey").children("r:survey-point")) {
-        if (!SurveyCountUsable(static_cast<size_t>(++position), "Rodstar")) {
-            rows.clear();
-            break;
-        }
         rows.push_back({Number(point, "r:measured-depth"), Number(point, "r:inclination"), Number(point, "r:azimuth")});
         const int64_t order = XmlInteger(point.attribute("Order"));
-        if (order != position) {
+        if (order != ++position) {
             LogMessage("ERROR: dev survey parsing order not sorted! %d, %d", ClampToInt32(order),
                        ClampToInt32(position));
         }
@@ -83,21 +78,17 @@ TaperBase_t ReadTaper(const TeskObj* obj, pugi::xml_node element, int32_t order)
 }
 
 void LogTapersNotLoaded(size_t count) {
-    LogMessage("tapercount: %d --- %p", static_cast<int>(std::min<size_t>(count, INT32_MAX)),
-               static_cast<void*>(nullptr));
+    LogMessage("tapercount: %d --- %p", static_cast<int>(count), static_cast<void*>(nullptr));
     LogMessage("Didn't load taper from the rodstar file");
 }
 
-// Tapers that cannot be loaded leave the card with the tapers it had. Elements past the most a
-// string may have are not gathered: one more is enough to refuse them.
+// Tapers that cannot be loaded leave the card with the tapers it had; a design without any
+// says so. The count is within kMaxTapers (WithinLimits).
 void ReadTapers(TeskObj* obj, pugi::xml_node input, double sg) {
     std::vector<pugi::xml_node> elements;
-    for (pugi::xml_node element : input.child("r:rod-tapers").children("r:rod-taper")) {
-        elements.push_back(element);
-        if (elements.size() > kMaxTapers) break;
-    }
+    for (pugi::xml_node element : input.child("r:rod-tapers").children("r:rod-taper")) elements.push_back(element);
     const size_t count = elements.size();
-    if (count == 0 || count > kMaxTapers) {
+    if (count == 0) {
         LogTapersNotLoaded(count);
         return;
     }
@@ -134,6 +125,17 @@ void ApplyTubing(TeskObj* obj, pugi::xml_node input) {
     StorePumpDepth(obj, AllCards(obj), Number(input, "r:pump-depth"));
 }
 
+// A survey or rod string longer than the limits is refused with the whole design, so that the
+// well never holds half of it.
+bool WithinLimits(pugi::xml_node input) {
+    const size_t stations =
+        CountChildren(input.child("r:deviation-survey"), "r:survey-point", kMaxSurveyStations + 1);
+    if (!SurveyCountUsable(stations, "Rodstar")) return false;
+    if (CountChildren(input.child("r:rod-tapers"), "r:rod-taper", kMaxTapers + 1) <= kMaxTapers) return true;
+    LogMessage("Error: the Rodstar design lists more than %zu tapers; the design was not read", kMaxTapers);
+    return false;
+}
+
 void ApplyRodstar(TeskObj* obj, pugi::xml_node input) {
     ApplyValues(obj, input);
     ReadSurvey(obj, input);
@@ -145,7 +147,7 @@ void ApplyRodstar(TeskObj* obj, pugi::xml_node input) {
 
 bool ParseDesignFileRodstar(TeskObj* obj, char* text) {
     LogMessage("ParseDesignFileRodstar");
-    return ReadXmlDesign(obj, text, "Rodstar", "r:input", ApplyRodstar);
+    return ReadXmlDesign(obj, text, XmlDesignFormat{"Rodstar", "r:input", WithinLimits, ApplyRodstar});
 }
 
 bool WriteDesignFileRodstar(TeskObj* obj, const char* path, pugi::xml_document& doc) {

@@ -5,9 +5,9 @@
 struct TeskObj;
 
 // Reads a Rodstar XML design, parsing `text` in place (the text is changed). A text that is
-// not well-formed XML or has no "r:input" under its root gives false with a log line and
-// leaves the object unchanged; otherwise the design is applied step by step and the result
-// is true. Never throws.
+// not well-formed XML, has no "r:input" under its root, or lists more than 100,000 survey
+// stations or 99 tapers gives false with a log line and leaves the object unchanged;
+// otherwise the design is applied step by step and the result is true. Never throws.
 bool ParseDesignFileRodstar(TeskObj* obj, char* text);
 
 // Puts the object's well name into the template `doc` and saves it to `path` through a

@@ -75,7 +75,7 @@ void ApplyValues(TeskObj* obj, pugi::xml_node input, const Units& units) {
 void ReadSurvey(TeskObj* obj, pugi::xml_node input) {
     const int64_t count = XmlInteger(input.child("DeviationDataCount"));
     std::vector<MiaPoint_t> rows;
-    if (count > 0 && SurveyCountUsable(static_cast<uint64_t>(count), "SROD")) {
+    if (count > 0) {
         const size_t wanted = static_cast<size_t>(count);
         const std::vector<double> md = Numbers(input, "MeasuredDepthArray", wanted);
         const std::vector<double> inclination = Numbers(input, "InclinationFromVerticalArray", wanted);
@@ -93,9 +93,10 @@ void ReadSurvey(TeskObj* obj, pugi::xml_node input) {
     SetDeviationSurveyFromRows(obj, &rows);
 }
 
-// 0 (or no count) means the design has no tapers; any other count outside 1 to 99 is reported.
+// 0 (or no count) means the design has no tapers; a negative count is reported. A count past
+// the limit never gets here (WithinLimits).
 bool TaperCountUsable(int64_t count) {
-    if (count >= 1 && count <= kMaxTapers) return true;
+    if (count >= 1) return true;
     if (count != 0) {
         LogMessage("Warning: SROD \"TaperCount\" %lld is not 1 to %lld; no tapers, tubing or anchor depth read",
                    static_cast<long long>(count), static_cast<long long>(kMaxTapers));
@@ -165,6 +166,18 @@ void ApplyTubing(TeskObj* obj, pugi::xml_node input) {
     StoreAnchorDepth(obj, AllCards(obj), Number(input, "TubingAnchorLocation"));
 }
 
+// A survey or rod string longer than the limits is refused with the whole design, so that the
+// well never holds half of it.
+bool WithinLimits(pugi::xml_node input) {
+    const int64_t stations = XmlInteger(input.child("DeviationDataCount"));
+    if (stations > 0 && !SurveyCountUsable(static_cast<uint64_t>(stations), "SROD")) return false;
+    const int64_t tapers = XmlInteger(input.child("TaperCount"));
+    if (tapers <= kMaxTapers) return true;
+    LogMessage("Error: SROD \"TaperCount\" %lld is above %lld; the design was not read", static_cast<long long>(tapers),
+               static_cast<long long>(kMaxTapers));
+    return false;
+}
+
 void ApplySrod(TeskObj* obj, pugi::xml_node input) {
     LogMessage("-----%s", input.name());
     const Units units{XmlInteger(input.child("UnitsSelection")) == kMetricUnits};
@@ -177,7 +190,7 @@ void ApplySrod(TeskObj* obj, pugi::xml_node input) {
 
 bool ParseDesignFileSrod(TeskObj* obj, char* text) {
     LogMessage("ParseDesignFileSrod");
-    return ReadXmlDesign(obj, text, "SROD", "Case", ApplySrod);
+    return ReadXmlDesign(obj, text, XmlDesignFormat{"SROD", "Case", WithinLimits, ApplySrod});
 }
 
 bool WriteDesignFileSrod(TeskObj* obj, const char* path, pugi::xml_document& doc) {

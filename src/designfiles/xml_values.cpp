@@ -90,18 +90,23 @@ pugi::xml_node LoadDesignXml(pugi::xml_document* doc, char* text, const char* fo
 
 }  // namespace
 
-bool ReadXmlDesign(TeskObj* obj, char* text, const char* format, const char* inputName,
-                   void (*apply)(TeskObj*, pugi::xml_node)) {
+bool ReadXmlDesign(TeskObj* obj, char* text, const XmlDesignFormat& format) {
     try {
         pugi::xml_document doc;
-        const pugi::xml_node input = LoadDesignXml(&doc, text, format, inputName);
-        if (!input) return false;
-        apply(obj, input);
+        const pugi::xml_node input = LoadDesignXml(&doc, text, format.name, format.inputName);
+        if (!input || !format.withinLimits(input)) return false;
+        format.apply(obj, input);
         return true;
     } catch (const std::bad_alloc&) {
         LogMessage("MALLOC ERROR");
     } catch (...) {
-        LogMessage("Error: the %s design could not be read", format);
+        LogMessage("Error: the %s design could not be read", format.name);
     }
     return false;
+}
+
+size_t CountChildren(pugi::xml_node parent, const char* name, size_t cap) {
+    size_t count = 0;
+    for (pugi::xml_node child = parent.child(name); child && count < cap; child = child.next_sibling(name)) ++count;
+    return count;
 }

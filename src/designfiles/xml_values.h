@@ -33,9 +33,24 @@ struct TeskObj;
 // its size, and a real design is some tens of kilobytes.
 constexpr int64_t kMaxXmlDesignBytes = 32LL * 1024 * 1024;
 
-// Parses a design text in place and hands the element `inputName` under the document's root to
-// `apply`. A text above kMaxXmlDesignBytes, not well-formed XML or lacking that element is
-// refused before anything is applied: false with one log line naming the format. Running out of memory while applying
-// gives false and "MALLOC ERROR", keeping what was applied. Never throws.
-bool ReadXmlDesign(TeskObj* obj, char* text, const char* format, const char* inputName,
-                   void (*apply)(TeskObj*, pugi::xml_node));
+// An outside XML design format: the element under the document's root that holds the design,
+// the check of the format's limits and the steps that apply the design.
+struct XmlDesignFormat {
+    const char* name;       // for log lines: "Rodstar", "SROD"
+    const char* inputName;  // "r:input", "Case"
+    // True when every list of the design is within the format's limits; otherwise one line and
+    // false. Runs before anything is applied.
+    bool (*withinLimits)(pugi::xml_node input);
+    void (*apply)(TeskObj* obj, pugi::xml_node input);
+};
+
+// Parses a design text in place and hands the format's element under the document's root to
+// its steps. A text above kMaxXmlDesignBytes, not well-formed XML, lacking that element or past
+// a limit of the format is refused before anything is applied: false with one log line naming
+// the format. Running out of memory while applying gives false and "MALLOC ERROR", keeping what
+// was applied. Never throws.
+bool ReadXmlDesign(TeskObj* obj, char* text, const XmlDesignFormat& format);
+
+// The number of `name` children of `parent`, counted up to `cap` at most, so that a list far
+// past a limit costs no more than one just past it.
+size_t CountChildren(pugi::xml_node parent, const char* name, size_t cap);

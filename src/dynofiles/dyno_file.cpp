@@ -1,4 +1,5 @@
 #include <cstdlib>
+#include <string>
 
 #include "common/whole_file.h"
 #include "dynofiles/dyno_text.h"
@@ -29,6 +30,12 @@ bool LoadDynFile(TeskObj* obj, const char* path) {
             break;
     }
     const size_t size = static_cast<size_t>(file.size);
+    const std::string refusal = UnreadableTextLine(file.data, size, "dyno file");
+    if (!refusal.empty()) {
+        LogMessage("%s", refusal.c_str());
+        std::free(file.data);
+        return false;
+    }
     file.data[size] = '\n';
     file.data[size + 1] = '\0';
     const bool loaded = LoadDynText(obj, file.data);

@@ -1,13 +1,14 @@
 #include "dynofiles/dyno_text.h"
 
-#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include "common/bounded_text.h"
 #include "common/dyno_scan.h"
+#include "common/whole_file.h"
 #include "log/log.h"
 #include "model/measured_card.h"
 #include "model/tesk_obj.h"
@@ -80,8 +81,8 @@ bool ReadPointCount(DynoReader* reader, DynoCard* card) {
     return true;
 }
 
-// Every point line must give both fields: a line that does not is no point, and trailer lines
-// taken for points would turn into points of the card.
+// Every point line must give both fields, each a number: a line that does not is no point, and
+// trailer lines taken for points would turn into points of the card.
 bool ReadPoints(DynoReader* reader, DynoCard* card) {
     for (int32_t j = 0; j < card->count; ++j) {
         TextLine line;
@@ -100,8 +101,7 @@ bool ReadPoints(DynoReader* reader, DynoCard* card) {
 }
 
 bool ReadSpeed(const TextLine& line, DynoCard* card) {
-    card->spm = ParseFieldDouble(line.begin, line.end);
-    if (card->spm > 0 && std::isfinite(card->spm)) return true;
+    if (ParseFieldNumber(line.begin, line.end, &card->spm) && card->spm > 0) return true;
     LogMessage("Invalid file pumping speed on line %d: %.*s", line.number, ShownLength(line), line.begin);
     return false;
 }
@@ -142,6 +142,11 @@ bool ReadTrailingLines(DynoReader* reader, DynoCard* card) {
 bool LoadDynText(TeskObj* obj, const char* text) {
     if (text == nullptr) {
         LogMessage("Invalid file contents");
+        return false;
+    }
+    const std::string refusal = UnreadableTextLine(text, strnlen(text, 2), "dyno text");
+    if (!refusal.empty()) {
+        LogMessage("%s", refusal.c_str());
         return false;
     }
     DynoReader reader{StartLines(text), 0};

@@ -40,14 +40,17 @@ TEST(DynoScan, FirstLineMayEndAtACarriageReturn) {
     EXPECT_EQ(line.number, 2);
 }
 
-TEST(DynoScan, PointLinesNeedBothFields) {
+TEST(DynoScan, PointLinesNeedTwoNumbers) {
     struct Case {
         const char* line;
         bool point;
         double pos, load;
     };
     for (const Case& c : {Case{"1.5,2.5\r", true, 1.5, 2.5}, Case{" -3 , 4e2", true, -3, 400},
-                          Case{"1,2,3", true, 1, 2}, Case{"abc,def", true, 0, 0}, Case{"1, ", true, 1, 0},
+                          Case{"1,2,3", true, 1, 2}, Case{"12.5in, 9000 lb", true, 12.5, 9000},
+                          Case{"abc,def", false, 0, 0}, Case{"x,y", false, 0, 0}, Case{"Card: a, b", false, 0, 0},
+                          Case{"1, ", false, 0, 0}, Case{"1,\r", false, 0, 0}, Case{"nan,1", false, 0, 0},
+                          Case{"1,inf", false, 0, 0}, Case{"1e999,1", false, 0, 0}, Case{"1,-", false, 0, 0},
                           Case{"7", false, 0, 0}, Case{"7,", false, 0, 0}, Case{",7", false, 0, 0},
                           Case{"'1','2'", false, 0, 0}, Case{"1','2'", false, 0, 0}, Case{"1,'2'", false, 0, 0},
                           Case{"1\t2", false, 0, 0}, Case{"", false, 0, 0}}) {
@@ -68,12 +71,13 @@ TEST(DynoScan, NumbersStopAtTheEndOfTheirLine) {
     ASSERT_TRUE(NextLine(&reader, "\n", &line));
     double pos = -1;
     double load = -1;
-    ASSERT_TRUE(ScanPointLine(line, &pos, &load));
-    EXPECT_EQ(load, 0) << "a blank load field is 0, not the 5 of the next line";
+    EXPECT_FALSE(ScanPointLine(line, &pos, &load)) << "a blank load field is no number, not the 5 of the next line";
     const std::string blank = " \n7";
-    EXPECT_EQ(ParseFieldDouble(blank.data(), blank.data() + 1), 0);
-    int64_t value = -1;
-    EXPECT_FALSE(ParseLeadingInteger(blank.data(), blank.data() + 1, &value));
+    double value = -1;
+    EXPECT_FALSE(ParseFieldNumber(blank.data(), blank.data() + 1, &value));
+    EXPECT_EQ(value, -1);
+    int64_t integer = -1;
+    EXPECT_FALSE(ParseLeadingInteger(blank.data(), blank.data() + 1, &integer));
 }
 
 TEST(DynoScan, IntegersReadLikeAtoiWithoutOverflow) {

@@ -12,6 +12,7 @@
 #include "log_capture.h"
 #include "model/tesk_obj.h"
 #include "temp_folder.h"
+#include "utf16_text.h"
 
 namespace {
 
@@ -20,12 +21,6 @@ const char kQrod[] = "Title:Edge Well\nStrokeRate:7.5\n";
 // 88 bytes.
 const char kRodstar[] =
     "<r:rodstar-data><r:input><r:well-name>Edge Well</r:well-name></r:input></r:rodstar-data>";
-
-std::string Utf16(const std::string& ascii, bool littleEndian) {
-    std::string text = littleEndian ? "\xFF\xFE" : "\xFE\xFF";
-    for (char c : ascii) text += littleEndian ? std::string{c, '\0'} : std::string{'\0', c};
-    return text;
-}
 
 // A file of the given name and bytes, and the one line its refusal logs.
 struct EdgeCase {

@@ -205,7 +205,7 @@ TEST(DesignReader, FourierCounts) {
         int32_t pos, load;
     };
     for (const Case& c : {Case{"{}", 23, 50}, Case{R"({"p":7,"l":9})", 7, 9}, Case{R"({"p":7.0,"l":true})", 23, 50},
-                          Case{R"({"p":-4,"l":200000})", 23, 100000}}) {
+                          Case{R"({"p":-4,"l":100000})", 23, 100000}}) {
         TeskObj obj;
         json doc = Minimal();
         doc["pred"]["fourier"] = json::parse(c.fourier);
@@ -220,19 +220,23 @@ TEST(DesignReader, FourierCounts) {
 TEST(DesignReader, UpscaledPointCountIsRangeChecked) {
     struct Case {
         const char* upsc;
+        bool read;  // false: the count past the limit refuses the design
         int32_t count;
         const char* line;
     };
-    for (const Case& c : {Case{"250", 250, nullptr}, Case{"0", 0, nullptr}, Case{"250.0", 4000, nullptr},
-                          Case{"-5", 4000, "Warning: \"upsc\" is negative; 4000 is used"},
-                          Case{"2000000", 1000000, "Warning: \"upsc\" is above 1000000; 1000000 is used"},
-                          Case{"18446744073709551615", 1000000, "is above 1000000"}}) {
+    const char* const pastTheLimit = "Error: \"upsc\" is above 1000000; the design was not read";
+    for (const Case& c : {Case{"250", true, 250, nullptr}, Case{"0", true, 0, nullptr}, Case{"250.0", true, 4000, nullptr},
+                          Case{"-5", true, 4000, "Warning: \"upsc\" is negative; 4000 is used"},
+                          Case{"1000000", true, 1000000, nullptr}, Case{"2000000", false, 0, pastTheLimit},
+                          Case{"18446744073709551615", false, 0, pastTheLimit}}) {
         TeskObj obj;
         json doc = Minimal();
         doc["pred"]["upsc"] = json::parse(c.upsc);
+        doc["wellname"] = "Upscaled";
         LogCapture log;
-        ASSERT_TRUE(Read(&obj, doc)) << c.upsc;
+        EXPECT_EQ(Read(&obj, doc), c.read) << c.upsc;
         EXPECT_EQ(obj.upsc.PointCount, c.count) << c.upsc;
+        EXPECT_STREQ(obj.wellName, c.read ? "Upscaled" : "DEFAULT NAME") << c.upsc;
         if (c.line != nullptr) {
             EXPECT_TRUE(log.Contains(c.line)) << c.upsc;
         }
@@ -439,7 +443,7 @@ TEST(DesignReader, RefusedDynIsLoggedAndTheReadGoesOn) {
     EXPECT_EQ(obj.fo, 2000.0);
 }
 
-TEST(DesignReader, ASurveyPastTheLimitIsNotReadAndTheReadGoesOn) {
+TEST(DesignReader, ASurveyPastTheLimitRefusesTheDesign) {
     for (size_t rows : {kMaxSurveyStations, kMaxSurveyStations + 1}) {
         TeskObj obj;
         const MiaPoint_t old[] = {{100, 1, 2}};
@@ -449,25 +453,28 @@ TEST(DesignReader, ASurveyPastTheLimitIsNotReadAndTheReadGoesOn) {
         for (size_t i = 0; i < rows; ++i) doc["mia"].push_back({i * 1.0, 0.5, 90.0});
         doc["wellname"] = "Surveyed";
         LogCapture log;
-        ASSERT_TRUE(Read(&obj, doc)) << rows;
         const bool read = rows <= kMaxSurveyStations;
-        EXPECT_EQ(obj.deviationSurvey.size(), read ? rows : 0u) << rows;
-        EXPECT_EQ(log.Contains("Warning: the JSON design's survey has more than 100000 stations; no survey was read"),
+        EXPECT_EQ(Read(&obj, doc), read) << rows;
+        EXPECT_EQ(obj.deviationSurvey.size(), read ? rows : 1u) << rows;
+        EXPECT_EQ(log.Contains("Error: the JSON design's survey has more than 100000 stations; the design was not read"),
                   !read);
-        EXPECT_STREQ(obj.wellName, "Surveyed");
+        EXPECT_STREQ(obj.wellName, read ? "Surveyed" : "DEFAULT NAME");
     }
 }
 
-TEST(DesignReader, TaperAndTubingListsPastTheLimitAreJsonErrors) {
+TEST(DesignReader, TaperAndTubingListsPastTheLimitRefuseTheDesign) {
     for (const char* key : {"taper", "tubing"}) {
         TeskObj obj;
         json doc = Minimal();
+        doc["wellname"] = "Listed";
         doc["pred"][key] = json::array();
         for (size_t i = 0; i <= kMaxDesignSections; ++i) doc["pred"][key].push_back(std::string(key) == "taper" ? kTaper : kTubing);
         LogCapture log;
         EXPECT_FALSE(Read(&obj, doc)) << key;
-        EXPECT_TRUE(log.Contains("A JSON error occurred"));
-        EXPECT_TRUE(log.Contains(std::string("\"") + key + "\" holds more than 10000 elements")) << key;
+        EXPECT_TRUE(log.Contains(std::string("Error: \"") + key +
+                                 "\" of \"pred\" holds more than 10000 elements; the design was not read"))
+            << key;
+        EXPECT_STREQ(obj.wellName, "DEFAULT NAME") << key;
     }
 }
 

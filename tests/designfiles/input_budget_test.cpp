@@ -65,11 +65,11 @@ bool ReadTwiceWithAFullUpscaledCard(TeskObj* obj, const std::string& path) {
 
 uint8_t ReadDesign(TeskObj* obj, const std::string& path) { return ParseDesignFile(obj, path.c_str()); }
 
-// A survey longer than any well's is refused, the rest of the design read.
-bool ReadWithoutItsSurvey(TeskObj* obj, const std::string& path) {
+// A survey longer than any well's refuses the whole design.
+bool RefusedForItsSurvey(TeskObj* obj, const std::string& path) {
     LogCapture log;
-    return ReadDesign(obj, path) == 1 && GetDeviationSurveyCount(obj) == 0 &&
-           log.Contains("survey has more than 100000 stations");
+    return ReadDesign(obj, path) == 0 && GetDeviationSurveyCount(obj) == 0 &&
+           log.Contains("survey has more than 100000 stations; the design was not read");
 }
 
 const std::vector<BudgetCase>& BudgetCases() {
@@ -88,14 +88,14 @@ const std::vector<BudgetCase>& BudgetCases() {
              }
              out << "</Case></SrodDesign>";
          },
-         ReadWithoutItsSurvey},
+         RefusedForItsSurvey},
         {"JsonSurveyRows", "own JSON of 16 MB of survey rows", "survey.json", 1,
          [](std::ofstream& out) {
              out << kDesignHead << R"("mia":[)";
              AppendRepeated(out, "[0,0,0],", 16 << 20);
              out << R"([0,0,0]],"diag":{"sg_fluid":1.0},"pred":{"sg_fluid":1.0}})";
          },
-         ReadWithoutItsSurvey},
+         RefusedForItsSurvey},
         {"JsonMillionUpscaled", "own JSON of 1.5 KB: a million upscaled points, 100/100 Fourier pairs, read twice", "upscaled.json", 2,
          [](std::ofstream& out) {
              out << kDesignHead << R"("mia":[],"well_depth":5000.0,"diag":{"sg_fluid":1.0,"spm":8.0,"dyn":[)"

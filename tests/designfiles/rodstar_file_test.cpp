@@ -175,6 +175,7 @@ struct TaperCase {
     std::string tapers;
     int32_t predTaperCount;  // the earlier design has 1
     const char* line;
+    bool read = true;  // false: the whole design is refused
 };
 
 std::string ManyTapers(int count) {
@@ -186,7 +187,8 @@ std::string ManyTapers(int count) {
 std::vector<TaperCase> TaperCases() {
     return {
         {"ninety-nine tapers load", ManyTapers(99), 99, "tapercount: 99 --- 0x"},
-        {"a hundred tapers do not", ManyTapers(100), 1, "tapercount: 100 --- (nil)"},
+        {"a hundred tapers refuse the design", ManyTapers(100), 1,
+         "Error: the Rodstar design lists more than 99 tapers; the design was not read", false},
         {"missing size", Taper("1", "1000", "", "API D"), 1, "has no usable rod size"},
         {"zero size", Taper("1", "1000", "0", "API D"), 1, "has no usable rod size"},
         {"negative size", Taper("1", "1000", "-0.875", "API D"), 1, "has no usable rod size"},
@@ -208,8 +210,9 @@ TEST(RodstarFile, TaperTable) {
         SCOPED_TRACE(c.label);
         ObjPtr obj = ObjWithDesign();
         LogCapture log;
-        ASSERT_TRUE(ParseCopy(ParseDesignFileRodstar, obj.get(),
-                              Document("<r:fluid-spgr>1</r:fluid-spgr><r:rod-tapers>" + c.tapers + "</r:rod-tapers>")));
+        EXPECT_EQ(ParseCopy(ParseDesignFileRodstar, obj.get(),
+                            Document("<r:fluid-spgr>1</r:fluid-spgr><r:rod-tapers>" + c.tapers + "</r:rod-tapers>")),
+                  c.read);
         EXPECT_EQ(GetPredTaperCount(obj.get()), c.predTaperCount);
         EXPECT_TRUE(log.Contains(c.line));
         for (const TaperBase_t& taper : PredTapers(obj.get())) EXPECT_GT(taper.D, 0);
@@ -245,19 +248,20 @@ TEST(RodstarFile, SurveyKeepsFileOrderAndReportsOrdersOutOfStep) {
     EXPECT_TRUE(log.Contains("ERROR: dev survey parsing order not sorted! 0, 2"));
 }
 
-TEST(RodstarFile, ASurveyPastTheLimitIsNotRead) {
+TEST(RodstarFile, ASurveyPastTheLimitRefusesTheDesign) {
     for (size_t points : {kMaxSurveyStations, kMaxSurveyStations + 1}) {
         std::string survey = "<r:deviation-survey>";
         for (size_t i = 1; i <= points; ++i) {
             survey += "<r:survey-point Order=\"" + std::to_string(i) + "\"><r:measured-depth>" + std::to_string(i) +
                       "</r:measured-depth></r:survey-point>";
         }
-        ObjPtr obj = NewObj();
+        ObjPtr obj = ObjWithDesign();
         LogCapture log;
-        ASSERT_TRUE(ParseCopy(ParseDesignFileRodstar, obj.get(), Document(survey + "</r:deviation-survey>")));
         const bool read = points <= kMaxSurveyStations;
-        EXPECT_EQ(GetDeviationSurveyCount(obj.get()), read ? static_cast<int32_t>(points) : 0);
-        EXPECT_EQ(log.Contains("Warning: the Rodstar design's survey has more than 100000 stations; no survey was read"),
+        EXPECT_EQ(ParseCopy(ParseDesignFileRodstar, obj.get(), Document(survey + "</r:deviation-survey>")), read);
+        EXPECT_EQ(GetDeviationSurveyCount(obj.get()), read ? static_cast<int32_t>(points) : 2);
+        EXPECT_STREQ(GetWellName(obj.get()), read ? "" : "Before") << "a refused design leaves the name";
+        EXPECT_EQ(log.Contains("Error: the Rodstar design's survey has more than 100000 stations; the design was not read"),
                   !read);
     }
 }

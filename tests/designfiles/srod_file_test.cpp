@@ -182,8 +182,6 @@ const std::vector<SurveyCase>& SurveyCases() {
         {"count below the lists", "1", "100:200", {{100, 1, 350}}, nullptr},
         {"count at the survey limit", "100000", "100:200", {{100, 1, 350}, {200, 2, 20}},
          "survey lists hold 2 rows, not the 100000"},
-        {"count past the survey limit", "100001", "100:200", {}, "survey has more than 100000 stations"},
-        {"huge count", "9223372036854775807000", "100:200", {}, "survey has more than 100000 stations"},
         {"hexadecimal count reads its leading zero", "0x2", "100:200", {}, nullptr},
         {"negative count", "-2", "100:200", {}, nullptr},
         {"count with a sign and spaces", "  +2 rows", "100:200", {{100, 1, 350}, {200, 2, 20}}, nullptr},
@@ -222,9 +220,7 @@ std::vector<TaperCase> RefusedTaperCases() {
     return {
         {"count zero", Element("TaperCount", "0") + lists, nullptr},
         {"no count", lists, nullptr},
-        {"count over 99", Element("TaperCount", "100") + lists, "\"TaperCount\" 100 is not 1 to 99"},
         {"negative count", Element("TaperCount", "-1") + lists, "\"TaperCount\" -1 is not 1 to 99"},
-        {"huge count", Element("TaperCount", "99999999999999999999") + lists, "is not 1 to 99"},
         {"hexadecimal count", Element("TaperCount", "0x2") + lists, nullptr},
         {"count past the lists", Element("TaperCount", "3") + lists, "taper lists hold 2 values, fewer than"},
         {"one list short", Element("TaperCount", "2") + lists.substr(0, lists.find("<TaperWeightArray>")) +
@@ -261,6 +257,35 @@ TEST(SrodFile, UnreadableTapersEndTheReading) {
         } else {
             EXPECT_FALSE(log.Contains("TaperCount"));
         }
+    }
+}
+
+// A count past the format's limits refuses the whole design before any of it is applied.
+TEST(SrodFile, CountsPastTheLimitsRefuseTheDesign) {
+    struct Case {
+        const char* label;
+        std::string body;
+        const char* line;
+    };
+    const char* const surveyLine = "Error: the SROD design's survey has more than 100000 stations; the design was not read";
+    const Case cases[] = {
+        {"survey count past the limit", Element("DeviationDataCount", "100001"), surveyLine},
+        {"huge survey count", Element("DeviationDataCount", "9223372036854775807000"), surveyLine},
+        {"taper count over 99", Element("TaperCount", "100"),
+         "Error: SROD \"TaperCount\" 100 is above 99; the design was not read"},
+        {"huge taper count", Element("TaperCount", "99999999999999999999"),
+         "Error: SROD \"TaperCount\" 9223372036854775807 is above 99; the design was not read"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        ObjPtr obj = ObjWithDesign();
+        const ObjectState before = CaptureState(obj.get());
+        LogCapture log;
+        EXPECT_FALSE(ParseCopy(ParseDesignFileSrod, obj.get(),
+                               Document(Element("WellName", "Refused") + Element("PumpingSpeed", "11") + c.body +
+                                        OneTaper().substr(OneTaper().find("<RodTypeArray>")))));
+        EXPECT_TRUE(log.Contains(c.line));
+        ExpectSameState(before, CaptureState(obj.get()));
     }
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "temp_path.h"
+#include "utf16_text.h"
 
 #include <cmath>
 #include <cstdio>
@@ -36,6 +37,30 @@ bool Load(TeskObj* obj, const std::string& text) {
     return LoadDynText(obj, buffer.data());
 }
 
+// A card loaded before a refused text or file, which the well must keep whole.
+const char kOldCard[] = "2\n1,10\n2,20\nx\n6\na\nb\nc\nd\ne\nf\ng\nOld Well\n";
+
+// What the refused files would hold as text.
+const std::string kNewCard = "2\n3,30\n4,40\nx\n7\n";
+
+void LoadOldCard(TeskObj* obj) {
+    LogCapture quiet;
+    ASSERT_TRUE(Load(obj, kOldCard));
+    obj->measDirty = obj->upscDirty = obj->predDirty = 0;
+}
+
+void ExpectOldCardKept(const TeskObj& obj, const double* positions) {
+    EXPECT_EQ(obj.meas.PointCount, 2);
+    EXPECT_EQ(obj.meas.surfacePos, positions);
+    EXPECT_EQ(Slice(obj.meas.surfacePos, 2), std::vector<double>({1, 2}));
+    EXPECT_EQ(Slice(obj.meas.surfaceLoad, 2), std::vector<double>({10, 20}));
+    EXPECT_EQ(obj.meas.spm, 6);
+    EXPECT_EQ(obj.upsc.spm, 6);
+    EXPECT_DOUBLE_EQ(obj.meas.period, 10);
+    EXPECT_STREQ(obj.wellName, "Old Well");
+    EXPECT_EQ(obj.measDirty + obj.upscDirty + obj.predDirty, 0);
+}
+
 const std::string kLongPosition = std::string(100, '0') + "1.5";
 const std::string kLongLoad = "   12345.6789" + std::string(40, '0');
 
@@ -63,9 +88,7 @@ INSTANTIATE_TEST_SUITE_P(
         DynoCase{"LeadingBlankLinesAndCountText", "\r\n\n  2 points\n1,2\n3,4\nx\n7\n", true, {1, 3}, {2, 4}, 7},
         DynoCase{"EmptyLfLineIsSkipped", "3\n1,10\n\n3,30\n4,40\nx\n5\n", true, {1, 3, 4}, {10, 30, 40}, 5},
         DynoCase{"EmptyLfLineDoesNotMoveTheSpeedLine", "1\n1,10\nheader\n\n7.5\n", true, {1}, {10}, 7.5},
-        DynoCase{"NonNumericFieldsReadAsZero", "2\nabc,def\n1,2\nx\n5\n", true, {0, 1}, {0, 2}, 5},
         DynoCase{"TrailingTextInAFieldIsIgnored", "1\n12.5in, 9000 lb\t\nx\n5 spm\n", true, {12.5}, {9000}, 5},
-        DynoCase{"BlankLoadFieldReadsAsZero", "1\n7, \nx\n5\n", true, {7}, {0}, 5},
         DynoCase{"ThirdFieldIsIgnored", "1\n1,2,3\nx\n5\n", true, {1}, {2}, 5},
         DynoCase{"SpeedIsTheLastLineWithoutLineEnd", "1\n1,10\nx\n6.25", true, {1}, {10}, 6.25}),
     [](const ::testing::TestParamInfo<DynoCase>& info) { return std::string(info.param.name); });
@@ -83,21 +106,12 @@ class RefusedDynoText : public ::testing::TestWithParam<RefusedText> {};
 TEST_P(RefusedDynoText, KeepsThePreviousCardAndNamesTheLine) {
     const RefusedText& c = GetParam();
     TeskObj obj;
-    LogCapture quiet;
-    ASSERT_TRUE(Load(&obj, "2\n1,10\n2,20\nx\n6\na\nb\nc\nd\ne\nf\ng\nOld Well\n"));
-    obj.measDirty = obj.upscDirty = obj.predDirty = 0;
+    LoadOldCard(&obj);
     const double* positions = obj.meas.surfacePos;
     LogCapture log;
     EXPECT_FALSE(c.text == nullptr ? LoadDynText(&obj, nullptr) : Load(&obj, c.text));
     EXPECT_TRUE(log.Contains(c.line)) << "expected: " << c.line;
-    EXPECT_EQ(obj.meas.PointCount, 2);
-    EXPECT_EQ(obj.meas.surfacePos, positions);
-    EXPECT_EQ(Slice(obj.meas.surfaceLoad, 2), std::vector<double>({10, 20}));
-    EXPECT_EQ(obj.meas.spm, 6);
-    EXPECT_EQ(obj.upsc.spm, 6);
-    EXPECT_DOUBLE_EQ(obj.meas.period, 10);
-    EXPECT_STREQ(obj.wellName, "Old Well");
-    EXPECT_EQ(obj.measDirty + obj.upscDirty + obj.predDirty, 0);
+    ExpectOldCardKept(obj, positions);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -120,6 +134,16 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedText{"LeadingComma", "2\n1,10\n,5\nx\n6\n", "Error: line 3 of the dyno text is no point"},
         RefusedText{"ApostropheQuoted", "1\n'1','2'\nx\n6\n", "Error: line 2 of the dyno text is no point"},
         RefusedText{"FirstPointWithoutLoad", "1\n5\nx\n6\n", "Error: line 2 of the dyno text is no point"},
+        RefusedText{"TrailerTextAmongThePoints", "2\n1,2\nCard: a, b\n9\n8\n",
+                    "Error: line 3 of the dyno text is no point \"position,load\": Card: a, b"},
+        RefusedText{"LettersForBothFields", "3\n1,10\nx,y\n3,30\nx\n6\n",
+                    "Error: line 3 of the dyno text is no point \"position,load\": x,y"},
+        RefusedText{"LettersForTheLoad", "2\n1,10\n2,heavy\nx\n6\n", "Error: line 3 of the dyno text is no point"},
+        RefusedText{"BlankLoadField", "2\n1,10\n7, \r\nx\n6\n", "Error: line 3 of the dyno text is no point"},
+        RefusedText{"NanPosition", "2\n1,10\nnan,20\nx\n6\n", "Error: line 3 of the dyno text is no point"},
+        RefusedText{"OverflowingLoad", "2\n1,10\n2,1e999\nx\n6\n", "Error: line 3 of the dyno text is no point"},
+        RefusedText{"Utf16Mark", "\xFF\xFE" "2",
+                    "Error: the dyno text is UTF-16 (it starts with the byte-order mark FF FE); only UTF-8 is read"},
         RefusedText{"EmptyCrLfLineAmongPoints", "3\r\n1,10\r\n\r\n3,30\r\nx\r\n6\r\n",
                     "Error: line 3 of the dyno text is no point"},
         RefusedText{"LineNumbersCountEmptyLfLines", "2\n\n\n1,10\n\nheader\nx\n6\n",
@@ -272,3 +296,42 @@ TEST_F(DynoFile, FileErrorsLeaveObjectUnchanged) {
         EXPECT_EQ(obj.measDirty, 0);
     }
 }
+
+// A file that is not 8-bit text is refused whole with the lines a design file gets, before any
+// of it is read: the well keeps its card.
+namespace {
+struct RefusedFile {
+    const char* name;
+    std::string bytes;
+    const char* line;
+};
+
+void PrintTo(const RefusedFile& c, std::ostream* os) { *os << c.name; }
+}  // namespace
+
+class RefusedDynoFile : public DynoFile, public ::testing::WithParamInterface<RefusedFile> {};
+
+TEST_P(RefusedDynoFile, KeepsThePreviousCard) {
+    const RefusedFile& c = GetParam();
+    Write(c.bytes);
+    TeskObj obj;
+    LoadOldCard(&obj);
+    const double* positions = obj.meas.surfacePos;
+    LogCapture log;
+    EXPECT_FALSE(LoadDynFile(&obj, path.c_str()));
+    EXPECT_EQ(log.lines, (std::vector<std::string>{"Opening file: " + path, c.line}));
+    ExpectOldCardKept(obj, positions);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, RefusedDynoFile,
+    ::testing::Values(
+        RefusedFile{"NulAmongThePoints", std::string("2\n3,30\n") + '\0' + "4,40\nx\n7\n",
+                    "Error: the dyno file holds a NUL byte at offset 7; it was not read"},
+        RefusedFile{"NulAfterTheSpeed", kNewCard + '\0' + "junk",
+                    "Error: the dyno file holds a NUL byte at offset 16; it was not read"},
+        RefusedFile{"Utf16LittleEndian", Utf16(kNewCard, true),
+                    "Error: the dyno file is UTF-16 (it starts with the byte-order mark FF FE); only UTF-8 is read"},
+        RefusedFile{"Utf16BigEndian", Utf16(kNewCard, false),
+                    "Error: the dyno file is UTF-16 (it starts with the byte-order mark FE FF); only UTF-8 is read"}),
+    [](const ::testing::TestParamInfo<RefusedFile>& info) { return std::string(info.param.name); });
