@@ -126,9 +126,10 @@ void BM_DiagSolveBuild(benchmark::State& state) {
 }
 BENCHMARK(BM_DiagSolveBuild)->ArgName("build")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
-// The whole run of a freshly loaded measured card: time step, nodes, solve and extremes.
+// The whole run of a freshly loaded measured card: time step, nodes, solve, the look at every
+// number it gave (intermediate cards kept: 1, or not: 0) and extremes.
 void BM_RunDesignMeasured(benchmark::State& state) {
-    BenchWell well(400, 5000, true);
+    BenchWell well(400, 5000, state.range(0) == 1);
     for (auto _ : state) {
         well.obj.measDirty = 1;
         well.obj.meas.cdtDirty = 1;
@@ -137,6 +138,6 @@ void BM_RunDesignMeasured(benchmark::State& state) {
     }
     ReportRates(state, well);
 }
-BENCHMARK(BM_RunDesignMeasured)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RunDesignMeasured)->ArgName("inter")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -188,7 +188,9 @@ typedef struct PuInfo_t {
  * On the diagnosed cards the up factor applies to the first half of the card's points and the
  * down factor to the second half, by point index alone. In the prediction the up factor applies
  * while the polished rod moves up and the down factor while it moves down (the legacy solver
- * chooses per grid point by the motion of the point above it). */
+ * chooses per grid point by the motion of the point above it). A factor below 0 or not a finite
+ * number is stored as given, but RunDesign refuses to solve the cards it belongs to, with a line
+ * naming the card, the field and the value. */
 typedef struct WaveParams_t {
     double wellDepth; /* ft; stored, printed and saved only (the pump depth is set on its own) */
     double diagSpm;   /* pumping speed of the measured card, strokes/min; period 60 / spm s. Not > 0:
@@ -458,6 +460,7 @@ TESK_API uint8_t SetUpscaledDynoPointCount(TeskObj* obj, int32_t count);
 
 /* Solves every card whose inputs changed (measured, upscaled, predicted) and records the run time; 1 even when a card could not be solved (its log lines say why), 0 only for a null handle.
  * Budgets: a card's solve above 2e9 grid updates (nodes x points x cycles), or a predicted card whose surface motion from the position series needs more than 2e8 terms (terms x points), is refused with a line giving the grid and the limit; so is a grid of more than 100,000 nodes, or a predicted one of more than 1,000,000 points a cycle (a huge or crawling speed, many nodes a section on a short taper), which is never built. A card whose intermediate tables would take more than 256 MiB keeps none for that solve (logged); its setting stays on.
+ * A card whose damping factor (from SetWaveParams or a design) is below 0 or not a finite number is refused with a line naming the card, the field and the value; a solve whose results (pump card, predicted surface card, rod loads, intermediate cards) hold a number that is not finite fails with a line naming the card and the number. The other cards are solved as usual.
  * A card whose solve is refused or fails loses that run's results, and until a later RunDesign solves it, the getters of what a solve produces answer 0 and write nothing for it: its Get...Pump, Get...PumpColors, Get...RodLoading, GetIntermediateCard and GetIntermediateTimeSlice (and GetPredDyno for the predicted card); its pump figures in GetWaveResults are 0. So after RunDesign a host tells which card failed by those getters' results, and the log says why. The surface-card and count getters still answer: they describe the inputs and the grid. */
 TESK_API uint8_t RunDesign(TeskObj* obj);
 
@@ -512,7 +515,7 @@ TESK_API uint8_t GetIntermediateTimeSlice(TeskObj* obj, int32_t column, int32_t 
 
 /* ---- Wave parameters and settings ---- */
 
-/* Stores well, fluid, pump and prediction inputs, raising only the flags that real changes need; 1 (0 only for a null handle). The upscaled card keeps its own specific gravity; fillage is clamped to [0, 1] (NaN kept); a speed not > 0 is stored but keeps the old period; depths need tubing (logged otherwise). */
+/* Stores well, fluid, pump and prediction inputs, raising only the flags that real changes need; 1 (0 only for a null handle). The upscaled card keeps its own specific gravity; fillage is clamped to [0, 1] (NaN kept); a speed not > 0 is stored but keeps the old period; a damping factor below 0 or not finite is stored, and RunDesign then refuses its cards; depths need tubing (logged otherwise). */
 TESK_API uint8_t SetWaveParams(TeskObj* obj, WaveParams_t params);
 /* Returns the inputs of the three cards; pump depth falls back to the last taper's bottom, anchor depth is -1 without tubing; padding is 0; all zero for a null handle. */
 TESK_API WaveParams_t GetWaveParams(TeskObj* obj);

@@ -589,7 +589,10 @@ bool SurfaceCardIsReady(const DiagSettings& settings) {
 }
 
 bool SolveDiag(const DiagSettings& settings, WaveModel* card, const DiagKernels* kernels) {
-    if (!CardRodWeightsKnown(card, "CalcWaveDiag") || !CardSamplesFinite(card, "CalcWaveDiag")) return false;
+    if (!CardRodWeightsKnown(card, "CalcWaveDiag") || !CardDampingSound(card, "CalcWaveDiag") ||
+        !CardSamplesFinite(card, "CalcWaveDiag")) {
+        return false;
+    }
     if (card == nullptr || !CardIsReady(card) || !SurfaceCardIsReady(settings) ||
         !DiagWorkFits(card)) {
         LogMessage("Cannot run CalcWaveDiag() because all fields have not been set.");

@@ -7,7 +7,8 @@ struct WaveModel;
 // Turns the surface card of a diagnostic card into its pump card by marching the damped wave
 // equation down the rod string; also records the rod-load limits at every grid point and,
 // when the card keeps them, the intermediate cards. False (with a log line) when the card
-// is not ready to be solved; nothing is written then. Uses the best build of its loops that
+// is not ready to be solved (a damping factor that is negative or not a finite number among the
+// reasons); nothing is written then. Uses the best build of its loops that
 // the machine runs.
 bool CalcWaveDiag(const DiagSettings& settings, WaveModel* card);
 

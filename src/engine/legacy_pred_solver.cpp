@@ -320,7 +320,7 @@ const double* SurfacePositions(const PredSettings& settings, const WaveModel* pr
 }  // namespace
 
 bool CalcWavePred(const PredSettings& settings, WaveModel* pred) {
-    if (!CardRodWeightsKnown(pred, "CalcWavePred")) return false;
+    if (!CardRodWeightsKnown(pred, "CalcWavePred") || !CardDampingSound(pred, "CalcWavePred")) return false;
     LegacySolve s;
     s.pred = pred;
     const int64_t steps = PredCardReady(settings, pred, 4) && PredNodesSound(pred, true)

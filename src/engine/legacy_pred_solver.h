@@ -17,6 +17,8 @@ struct WaveModel;
 // The colour of a point is the pump state before its boundary step.
 //
 // Refused (false, "Cannot run CalcWavePred() because all fields have not been set."): no points
-// or card arrays, fewer than 4 nodes, no taper of positive length, or more running steps than an
-// int32 counts. Otherwise true: there is no range test, non-finite values are stored as they come.
+// or card arrays, fewer than 4 nodes, no taper of positive length, a damping factor that is
+// negative or not a finite number, or more running steps than an int32 counts. Otherwise true:
+// there is no range test, non-finite values are stored as they come (the run then counts the
+// solve as failed).
 bool CalcWavePred(const PredSettings& settings, WaveModel* pred);

@@ -323,7 +323,7 @@ bool ReadyToMarch(const PredSettings& settings, const WaveModel* pred, PredBound
 }  // namespace
 
 bool CalcWavePredNew(const PredSettings& settings, WaveModel* pred) {
-    if (!CardRodWeightsKnown(pred, "CalcWavePredNew")) return false;
+    if (!CardRodWeightsKnown(pred, "CalcWavePredNew") || !CardDampingSound(pred, "CalcWavePredNew")) return false;
     PredBoundaryContext boundary;
     PredMarchGrid grid;
     if (!ReadyToMarch(settings, pred, &boundary, &grid)) {
@@ -364,7 +364,10 @@ bool CalcWavePredNew(const PredSettings& settings, WaveModel* pred) {
         LogMessage("ERROR: CalcWavePredNew out of range!");
         return false;
     }
-    if (last.sawNaN) LogMessage("Warning: %s predicted card holds values that are not numbers", pred->name);
+    if (last.sawNaN) {
+        LogMessage("Error: %s predicted card holds values that are not numbers", pred->name);
+        return false;
+    }
     if (settings.zeroPumpPosition == 1) {
         if (last.keepRows) ZeroPositionRows(pred->intermediate.posRows, M, n);
         for (int32_t i = 0; i < n; ++i) pred->pumpPos[i] -= last.minPumpPos;

@@ -19,12 +19,15 @@ struct WaveModel;
 // surface, so a card that does not start at 0, or not at the bottom, gives no shock.
 //
 // Refused (false, "Cannot run CalcWavePredNew() because all fields have not been set.", nothing
-// changed): no points or card arrays, fewer than 3 nodes, no taper of positive length.
+// changed): no points or card arrays, fewer than 3 nodes, no taper of positive length, a damping
+// factor that is negative or not a finite number.
 // False after the solve when a stored load leaves +-100000 lb or a position +-500 in: such values
 // are stored as 0 and zeroPumpPosition is not applied.
 //
-// Kept on purpose: NaN values (impossible unit geometry) pass the range test, are stored, and the
-// solve returns true with a warning line; fillage below 1 with compression 0 gives a zero pump
+// False after the solve, too, when a stored value is NaN (impossible unit geometry, a fluid
+// gravity that is not a number): it is stored as it came and zeroPumpPosition is not applied.
+//
+// Kept on purpose: fillage below 1 with compression 0 gives a zero pump
 // card (the pickup curve is flat); with subtractFluidLoad a grid point's load loses the fluidLoad
 // of the node below it (node k for point k, node M-1 for the pump).
 bool CalcWavePredNew(const PredSettings& settings, WaveModel* pred);

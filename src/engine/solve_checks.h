@@ -15,6 +15,18 @@ bool CardRodWeightsKnown(const WaveModel* card, const char* solverName);
 // "Cannot run <solverName>() ..." line. A card without surface arrays passes here.
 bool CardSamplesFinite(const WaveModel* card, const char* solverName);
 
+// False when an up or down damping factor of the card is negative or not a finite number: the
+// march would grow without bound or fill the card with values that are not numbers. Then one
+// line for each such factor names the card, the host's field (diagDampUp, diagDampDn,
+// predDampUp, predDampDn) and the value, followed by the "Cannot run <solverName>() ..." line.
+bool CardDampingSound(const WaveModel* card, const char* solverName);
+
+// False when a number the card's last solve produced is NaN or infinite: its pump card, its
+// rod-load envelope, the intermediate tables it keeps and, when `surfaceIsResult`, its surface
+// card. Then one line names the card and the first such number. A solve counts only when this
+// holds, whatever road (inputs, overflow in the march) led there.
+bool CardResultsFinite(const WaveModel* card, bool surfaceIsResult);
+
 // True when the upscaled surface card, resampled from `fit`, comes from a fit of both series
 // (each with at least one coefficient pair); before that it holds zeros that stand for no
 // measurement. False for a null fit.

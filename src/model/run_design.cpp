@@ -9,6 +9,7 @@
 #include "engine/fea_nodes.h"
 #include "engine/pred_dispatch.h"
 #include "engine/pump_state.h"
+#include "engine/solve_checks.h"
 #include "engine/time_step.h"
 #include "engine/work_budget.h"
 #include "model/tesk_obj.h"
@@ -35,8 +36,9 @@ void ZeroValues(void* values, int32_t count, size_t size) {
     if (values != nullptr && count > 0) std::memset(values, 0, static_cast<size_t>(count) * size);
 }
 
-// A card whose solve was refused or failed keeps no number of an earlier run: a host must
-// never see the pump card of a rod string the well no longer has.
+// A card whose solve was refused or failed (a result that is not a finite number counts as a
+// failure) keeps no number of an earlier run: a host must never see the pump card of a rod
+// string the well no longer has.
 void ClearCardResults(WaveModel* card, bool surfaceCardIsResult) {
     const int32_t n = card->PointCount;
     ZeroValues(card->pumpPos, n, sizeof(double));
@@ -56,7 +58,8 @@ void ClearCardResults(WaveModel* card, bool surfaceCardIsResult) {
 void SolveDiagCard(TeskObj* obj, WaveModel* card) {
     PrepareCard(card);
     ReportUnbuiltGrid(card, obj->predCycles);
-    card->solveFailed = CalcWaveDiag(GatherDiagSettings(obj, card), card) ? 0 : 1;
+    const bool solved = CalcWaveDiag(GatherDiagSettings(obj, card), card) && CardResultsFinite(card, false);
+    card->solveFailed = solved ? 0 : 1;
     if (card->solveFailed == 1) ClearCardResults(card, false);
 }
 
@@ -64,7 +67,8 @@ void SolvePredictedCard(TeskObj* obj) {
     WaveModel* pred = &obj->pred;
     PrepareCard(pred);
     ReportUnbuiltGrid(pred, obj->predCycles);
-    pred->solveFailed = SolvePredCard(GatherPredSettings(obj), pred) ? 0 : 1;
+    const bool solved = SolvePredCard(GatherPredSettings(obj), pred) && CardResultsFinite(pred, true);
+    pred->solveFailed = solved ? 0 : 1;
     if (pred->solveFailed == 1) {
         ClearCardResults(pred, true);
         ClearPumpEvents(&pred->pump);

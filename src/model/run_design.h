@@ -25,7 +25,9 @@ void UpdatePredPumpExtremes(TeskObj* obj);
 
 // Solves every card whose flag is exactly 1, in the order "MEAS", "UPSC", "PRED", clears each
 // flag after its card whether or not its solve succeeded, and stores the elapsed milliseconds
-// in runTimeMs; true. A card whose solve is refused or fails loses its results: pump card and
-// colours (and the predicted surface card) zeroed, load envelope zeroed, intermediate tables
-// freed, and for "PRED" the pump events reset; its solveFailed stays 1 until a solve succeeds.
+// in runTimeMs; true. A solve whose results hold a number that is not finite fails, with a line
+// naming the card and the number (CardResultsFinite). A card whose solve is refused or fails
+// loses its results: pump card and colours (and the predicted surface card) zeroed, load
+// envelope zeroed, intermediate tables freed, and for "PRED" the pump events reset; its
+// solveFailed stays 1 until a solve succeeds.
 bool RunWellDesign(TeskObj* obj);

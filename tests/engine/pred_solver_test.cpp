@@ -210,12 +210,13 @@ TEST(PredSolver, PositionsBeyondTheRangeAreZeroedAndFailTheSolve) {
     EXPECT_LT(MinOf(card.pumpPos), 0.0);  // no zeroing after a failed solve
 }
 
-TEST(PredSolver, NotANumberMotionIsStoredAndWarned) {
+TEST(PredSolver, NotANumberMotionFailsTheSolve) {
     auto obj = MakePredWell(PredWellInputs{});
     obj->pu.thetaBottom = NAN;
+    obj->zeroPumpPosition = 1;
     LogCapture log;
-    EXPECT_TRUE(CalcWavePredNew(GatherPredSettings(obj.get()), &obj->pred));
-    EXPECT_TRUE(log.Contains("Warning: PRED predicted card holds values that are not numbers"));
+    EXPECT_FALSE(CalcWavePredNew(GatherPredSettings(obj.get()), &obj->pred));
+    EXPECT_EQ(log.lines, std::vector<std::string>{"Error: PRED predicted card holds values that are not numbers"});
     EXPECT_TRUE(std::isnan(obj->pred.surfacePos[0]));
 }
 

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/diag_solver.h"
@@ -203,5 +204,116 @@ TEST(SolveChecks, DiagnosisRefusesACardHoldingANonFiniteSample) {
         EXPECT_EQ(GetMeasuredPump(obj, pos.data(), load.data()), 0) << c.shown;
         EXPECT_EQ(GetWaveResults(obj).diagPumpStroke, 0) << c.shown;
         DeleteTeskObj(obj);
+    }
+}
+
+// A damping factor below 0 or not a finite number makes the march grow without bound or fill the
+// card with NaN: every solver refuses it with a line per bad factor, and writes nothing.
+TEST(SolveChecks, EverySolverRefusesADampingFactorThatIsNegativeOrNotFinite) {
+    struct Case {
+        double up, dn;
+        const char* upShown;  // null: the factor is sound
+        const char* dnShown;
+    };
+    const double inf = std::numeric_limits<double>::infinity();
+    const Case cases[] = {{std::nan(""), 0.1, "nan", nullptr},
+                          {0.1, inf, nullptr, "inf"},
+                          {-inf, -5.0, "-inf", "-5"},
+                          {-1e-300, 0.0, "-1e-300", nullptr},
+                          {0.0, 0.0, nullptr, nullptr}};
+    for (const Solver& s : kSolvers) {
+        for (const Case& c : cases) {
+            LogCapture setup;
+            auto obj = WellOnRods(ThreeTaperString(5000), s.legacy);
+            WaveModel& card = (*obj).*s.card;
+            SetCardDamping(&card, c.up, c.dn);
+            PrepareCard(&card);
+            card.pumpLoad[0] = kUntouched;
+            const std::string prefix = card.isDiag == 1 ? "diag" : "pred";
+            std::vector<std::string> expected;
+            if (c.upShown != nullptr) {
+                expected.push_back(std::string("Error: ") + card.name + " damping factor " + prefix + "DampUp is " +
+                                   c.upShown + ": a damping factor must be a finite number of 0 or more");
+            }
+            if (c.dnShown != nullptr) {
+                expected.push_back(std::string("Error: ") + card.name + " damping factor " + prefix + "DampDn is " +
+                                   c.dnShown + ": a damping factor must be a finite number of 0 or more");
+            }
+            const bool sound = expected.empty();
+            if (!sound) {
+                expected.push_back(std::string("Cannot run ") + s.name + "() because all fields have not been set.");
+            }
+            LogCapture log;
+            EXPECT_EQ(s.solve(obj.get(), &card), sound) << s.name << " " << card.name << " " << c.up << " " << c.dn;
+            if (sound) continue;
+            EXPECT_EQ(log.lines, expected) << s.name << " " << card.name;
+            EXPECT_EQ(card.pumpLoad[0], kUntouched) << s.name << " " << card.name << ": nothing written";
+        }
+    }
+}
+
+// Every number a solve hands to the host is looked at: one that is not finite anywhere in them
+// fails the solve with a line naming the card, the array and the place.
+TEST(SolveChecks, ResultsCountOnlyWhenEveryNumberIsFinite) {
+    using Text = std::string;
+    struct Case {
+        const char* where;
+        double* (*slot)(WaveModel*);
+        bool surfaceIsResult;
+        Text (*named)(const WaveModel&);  // null: the check passes
+    };
+    const Case cases[] = {
+        {"surface load of a predicted card", [](WaveModel* c) { return &c->surfaceLoad[5]; }, true,
+         [](const WaveModel& c) { return "surface load point 5 of " + std::to_string(c.PointCount); }},
+        {"surface position of a diagnosed card, which is its input", [](WaveModel* c) { return &c->surfacePos[5]; },
+         false, nullptr},
+        {"first pump position", [](WaveModel* c) { return &c->pumpPos[0]; }, true,
+         [](const WaveModel& c) { return "pump position point 0 of " + std::to_string(c.PointCount); }},
+        {"last pump load", [](WaveModel* c) { return &c->pumpLoad[c->PointCount - 1]; }, false,
+         [](const WaveModel& c) {
+             return "pump load point " + std::to_string(c.PointCount - 1) + " of " + std::to_string(c.PointCount);
+         }},
+        {"maximum rod load at the pump", [](WaveModel* c) { return &c->nodeLoadMax[c->FeaNodeCount]; }, true,
+         [](const WaveModel& c) {
+             return "maximum rod load at grid point " + std::to_string(c.FeaNodeCount) + " of " +
+                    std::to_string(c.FeaNodeCount + 1);
+         }},
+        {"minimum rod load at the surface", [](WaveModel* c) { return &c->nodeLoadMin[0]; }, true,
+         [](const WaveModel& c) {
+             return "minimum rod load at grid point 0 of " + std::to_string(c.FeaNodeCount + 1);
+         }},
+        {"intermediate position", [](WaveModel* c) { return &c->intermediate.posRows[3][7]; }, true,
+         [](const WaveModel&) { return Text("intermediate position of grid point 3 at point 7"); }},
+        {"intermediate load", [](WaveModel* c) { return &c->intermediate.loadRows[2][0]; }, true,
+         [](const WaveModel&) { return Text("intermediate load of grid point 2 at point 0"); }},
+    };
+    LogCapture setup;
+    auto obj = MakePredWell(PredWellInputs{});
+    WaveModel& pred = obj->pred;
+    pred.intermediate.enabled = 1;
+    ASSERT_TRUE(SolvePredNew(obj.get(), &pred));
+    ASSERT_NE(pred.intermediate.posRows, nullptr);
+    {
+        LogCapture log;
+        EXPECT_TRUE(CardResultsFinite(&pred, true));
+        EXPECT_TRUE(log.lines.empty());
+    }
+    const double inf = std::numeric_limits<double>::infinity();
+    const std::pair<double, const char*> bads[] = {{-std::nan(""), "nan"}, {inf, "inf"}, {-inf, "-inf"}};
+    for (const Case& c : cases) {
+        for (const auto& bad : bads) {
+            SCOPED_TRACE(std::string(c.where) + " " + bad.second);
+            double* slot = c.slot(&pred);
+            const double kept = *slot;
+            *slot = bad.first;
+            LogCapture log;
+            EXPECT_EQ(CardResultsFinite(&pred, c.surfaceIsResult), c.named == nullptr);
+            *slot = kept;
+            const std::vector<std::string> expected =
+                c.named == nullptr ? std::vector<std::string>{}
+                                   : std::vector<std::string>{"Error: PRED solve failed: " + c.named(pred) + " is " +
+                                                              bad.second + ", not a finite number"};
+            EXPECT_EQ(log.lines, expected);
+        }
     }
 }

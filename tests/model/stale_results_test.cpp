@@ -6,29 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "card_getters.h"
 #include "log_capture.h"
 #include "tesk/tesk.h"
 
 namespace {
-
-enum CardNumber { kMeasured = 1, kUpscaled = 2, kPredicted = 3 };
-
-struct CardGetters {
-    CardNumber number;
-    int32_t (*pointCount)(TeskObj*);
-    uint8_t (*pump)(TeskObj*, double*, double*);
-    uint8_t (*colors)(TeskObj*, int32_t*);
-    int32_t (*rodLoadingCount)(TeskObj*);
-    uint8_t (*rodLoading)(TeskObj*, double*, double*, double*, double*, double*);
-};
-
-const CardGetters kCards[] = {
-    {kMeasured, GetMeasuredDynoPointCount, GetMeasuredPump, GetMeasuredPumpColors, GetMeasuredRodLoadingCount,
-     GetMeasuredRodLoading},
-    {kUpscaled, GetUpscaledDynoPointCount, GetUpscaledPump, GetUpscaledPumpColors, GetUpscaledRodLoadingCount,
-     GetUpscaledRodLoading},
-    {kPredicted, GetPredDynoPointCount, GetPredPump, GetPredPumpColors, GetPredRodLoadingCount, GetPredRodLoading},
-};
 
 bool AnyNonZero(const std::vector<double>& values) {
     for (double v : values) {
