@@ -9,14 +9,15 @@ FUZZ_SECONDS ?= 10
 deps:
 	bash scripts/install-deps.sh
 
+# Tests and benchmarks are switched on by name: build/ may have been configured without them.
 configure: deps
-	cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
+	cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DTESK_TESTS=ON -DTESK_BENCH=ON
 
 build: configure
 	cmake --build build -j $(JOBS)
 
 build-asan: deps
-	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESK_SANITIZE=ON -DTESK_BENCH=OFF
+	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESK_SANITIZE=ON -DTESK_TESTS=ON -DTESK_BENCH=OFF
 	cmake --build build-asan -j $(JOBS)
 
 # The demo needs the library and the example host only.
@@ -30,12 +31,13 @@ check-moto:
 		echo "make test needs the AWS emulator: python3 cannot import moto and boto3 (pip install 'moto[server]' boto3)" >&2; \
 		exit 1; }
 
+# A test stage fails unless every test its build registers ran (scripts/run-ctest.sh).
 test-release: check-moto build
-	cd build && ctest --output-on-failure -j $(JOBS)
+	bash scripts/run-ctest.sh build -j $(JOBS)
 
 test-asan: check-moto build-asan
-	cd build-asan && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-		ctest --output-on-failure -j $(JOBS)
+	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+		bash scripts/run-ctest.sh build-asan -j $(JOBS)
 
 # Each fuzz target's output goes to build-fuzz/logs/<target>.log, shown when the target fails.
 fuzz: deps
@@ -46,8 +48,9 @@ fuzz: deps
 test: deps check-moto
 	@JOBS=$(JOBS) FUZZ_SECONDS=$(FUZZ_SECONDS) bash scripts/run-tests.sh
 
-bench: build
+bench: configure
+	cmake --build build -j $(JOBS) --target tesk_bench
 	./build/bench/tesk_bench
 
 clean:
-	rm -rf build build-asan build-fuzz
+	rm -rf build build-asan build-fuzz build-install

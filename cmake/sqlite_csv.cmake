@@ -12,7 +12,8 @@ endif()
 
 find_path(TESK_SQLITE3EXT_INCLUDE_DIR sqlite3ext.h)
 if(NOT TESK_SQLITE3EXT_INCLUDE_DIR)
-  message(FATAL_ERROR "sqlite3ext.h not found: install libsqlite3-dev (scripts/install-deps.sh does).")
+  message(FATAL_ERROR "sqlite3ext.h not found: install libsqlite3-dev (scripts/install-deps.sh does), "
+                      "or set TESK_SQLITE3EXT_INCLUDE_DIR to the folder that holds it.")
 endif()
 
 file(STRINGS ${TESK_SQLITE_SOURCE_DIR}/VERSION TESK_SQLITE_VERSION LIMIT_COUNT 1)

@@ -8,7 +8,8 @@
  * Card positions are in inches, positive upward; loads in pounds.
  * Getters that fill arrays write as many elements as the matching count getter
  * reports and check no buffer size: size your buffers from the count getters.
- * No function throws; failures come back as 0, -1, NaN-free zeros or null, with a log line.
+ * No function throws; failures come back as 0, -1, NaN-free zeros or null, most with a log line
+ * (a getter with nothing to copy, such as GetUpscaledDyno without points, answers 0 without one).
  *
  * Cards. A well object keeps three: the measured card ("MEAS": the host's surface card,
  * diagnosed down to the pump), the upscaled card ("UPSC": the measured card resampled through
@@ -27,8 +28,8 @@
  * the last call that can change it and size the buffer from it right before the copy.
  * RunDesign chooses the grids: it changes the predicted card's point count and the rod-loading
  * counts of the cards it solves. LoadDyn, LoadDynFromFile(Contents) and the design-file readers
- * change the measured and upscaled point counts, SetUpscaledDynoPointCount the upscaled one, and
- * the taper, tubing and survey setters their own counts.
+ * change the measured point count, the design-file readers and SetUpscaledDynoPointCount the
+ * upscaled one, and the taper, tubing and survey setters their own counts.
  *
  * Version. tesk_version.h, included here, gives the version of these headers as
  * TESK_VERSION_MAJOR, _MINOR, _PATCH, _TWEAK and TESK_VERSION_STRING; GetTeskVersion gives the
@@ -398,7 +399,7 @@ TESK_API uint8_t SetClientVersion(TeskObj* obj, const char* platform, int32_t fi
 TESK_API uint8_t SetWellName(TeskObj* obj, const char* name);
 /* The object's own well-name text, valid until DeleteTeskObj and showing later renamings. */
 TESK_API const char* GetWellName(TeskObj* obj);
-/* Logs a summary of the well, the predicted card and the measured card, one line per call. */
+/* Logs a summary of the well (name, depth, fo, fillage), then of the predicted and the measured card (speed, nodes, time step, gravity, depths, each taper and tubing section), one log line per figure, taper and section: some 30 lines for a new object, more with every taper and section. */
 TESK_API void PrintTeskObj(TeskObj* obj);
 /* Adds 1 to a process-wide counter and returns it (1 on the first call); safe from any thread. */
 TESK_API int32_t runtesk(void);
@@ -447,7 +448,7 @@ TESK_API uint8_t SetPredApiTaperByNumber(TeskObj* obj, int32_t apiNumber, double
  * series and resamples) 6e8, a few seconds; a step past either is refused with a line giving
  * the limit, and a refused resampling leaves the upscaled card zeros. */
 
-/* Loads a measured surface card of one cycle: count polished-rod positions (in, positive upward) and loads (lb), point 0 at the bottom of the stroke, taken at even time steps over 60 / spm s (spm strokes/min, finite, > 0). The points are copied, NaN and infinite ones too, but RunDesign refuses to diagnose a card holding one (a line names the first); the Fourier series are refitted and the upscaled card resampled. 0 on a bad speed (which is still stored as the measured speed), a count < 0 or > 1,000,000, null arrays or no memory; a count of 0 clears the card. */
+/* Loads a measured surface card of one cycle: count polished-rod positions (in, positive upward) and loads (lb), point 0 at the bottom of the stroke, taken at even time steps over 60 / spm s (spm strokes/min, finite, > 0). The points are copied, NaN and infinite ones too, but RunDesign refuses to diagnose a card holding one (a line names the first); the Fourier series are refitted and the upscaled card resampled. 0 with a log line on a bad speed (which is still stored as the measured speed), a count < 0 or > 1,000,000, null arrays with a count > 0, or no memory. A count of 0 (the arrays may then be null) clears the card and gives 1. */
 TESK_API uint8_t LoadDyn(TeskObj* obj, double spm, const double* positions, const double* loads, int32_t count);
 /* Refits the position series with count harmonics (cosine and sine pairs) and resamples the upscaled card; a new object has 0 and fits nothing until both counts are set. The result is the resampling's (0 while the upscaled card has no points), and a count <= 0 or > 100,000 keeps the old series (logged). */
 TESK_API uint8_t SetFourierCoeffCountPos(TeskObj* obj, int32_t count);
@@ -534,7 +535,7 @@ TESK_API uint8_t SetPuApi(TeskObj* obj, PuInfo_t info);
 TESK_API PuInfo_t GetPuInfo(TeskObj* obj);
 /* Not implemented: logs "TODO: SetPuByName(name)" and returns 0. */
 TESK_API uint8_t SetPuByName(TeskObj* obj, const char* name);
-/* Permissible-load curve (the most the gearbox and structure allow at each polished-rod position) into positions/loads (in, lb), bounds minLoad/maxLoad in lb: beam units 72 points at 0..355 degrees of crank (only min(count, 72) written; count != 72 is logged), types 'X'/'H' count points; with both bounds finite, loads[0..count-1] above maxLoad or below minLoad become NaN; 1; 0 with a log line for a null handle, null arrays or a count < 0 (nothing written); NaN positions for impossible geometry or type 'H'/'X' inputs left at 0. */
+/* Permissible-load curve (the most the gearbox and structure allow at each polished-rod position) into positions/loads (in, lb), bounds minLoad/maxLoad in lb: beam units 72 points at 0..355 degrees of crank (only min(count, 72) written; count != 72 is logged), types 'X'/'H' count points; with both bounds finite, loads[0..count-1] above maxLoad or below minLoad become NaN; 1 (also for a count of 0, when the arrays may be null and nothing is written); 0 with a log line for a null handle, null arrays with a count > 0 or a count < 0 (nothing written); NaN positions for impossible geometry or type 'H'/'X' inputs left at 0. */
 TESK_API uint8_t GetPermissibleLoads(TeskObj* obj, double* positions, double* loads, int32_t count, double minLoad,
                                      double maxLoad);
 
@@ -560,10 +561,10 @@ TESK_API double CalculateFo(TeskObj* obj);
 
 /* ---- Deviation survey ---- */
 
-/* Replaces the survey with count stations from three parallel arrays (md ft, inclination and azimuth degrees; copied; well depth unchanged); 0 on a negative count or null arrays, survey unchanged. */
+/* Replaces the survey with count stations from three parallel arrays (md ft, inclination and azimuth degrees; copied; well depth unchanged); 0 on a negative count or null arrays with a count > 0, survey unchanged; a count of 0 (arrays may be null) clears the survey and gives 1. */
 TESK_API uint8_t SetDeviationSurvey(TeskObj* obj, int32_t count, const double* md, const double* inclination,
                                     const double* azimuth);
-/* Replaces the survey with count rows and sets the well depth to the last row's md (count > 0); 0 on a negative count or null rows, nothing changed. */
+/* Replaces the survey with count rows and sets the well depth to the last row's md (count > 0); 0 on a negative count or null rows with a count > 0, nothing changed; a count of 0 (rows may be null) clears the survey and gives 1. */
 TESK_API uint8_t SetDeviationSurveyWithMIA(TeskObj* obj, int32_t count, const MiaPoint_t* rows);
 /* Copies every station (GetDeviationSurveyCount of them) into out; 0 on a null buffer with stations to copy. */
 TESK_API uint8_t GetDeviationSurvey(TeskObj* obj, DeviationPoint_t* out);

@@ -144,6 +144,8 @@ struct ApiTaperExportCase {
     double sgFluid[3];
 };
 
+void PrintTo(const ApiTaperExportCase& c, std::ostream* os) { *os << c.name; }
+
 class ApiTaperSetters : public ::testing::TestWithParam<ApiTaperExportCase> {};
 
 TEST_P(ApiTaperSetters, SetTheirCardsAndKeepTheOthers) {

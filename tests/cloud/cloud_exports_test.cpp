@@ -54,6 +54,8 @@ struct ExportCase {
     SessionUse session = SessionUse::Made;
 };
 
+void PrintTo(const ExportCase& c, std::ostream* os) { *os << c.name; }
+
 // The lines of the cloud code: the design writer's own warnings about a sparse well are left out.
 std::vector<std::string> CloudLines(const LogCapture& log) {
     std::vector<std::string> lines;
@@ -187,6 +189,8 @@ struct AccountCase {
     std::string CloudAccount::*field;
     const char* builtIn;
 };
+
+void PrintTo(const AccountCase& c, std::ostream* os) { *os << c.variable; }
 
 class AccountOverrides : public ::testing::TestWithParam<AccountCase> {};
 

@@ -30,6 +30,8 @@ struct FailureCase {
     TokenFile token;
 };
 
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
+
 int WrongPassword(TeskObj* obj) { return Login(obj, CloudNames().user.c_str(), "wrong-password"); }
 int GoodLogin(TeskObj* obj) { return Login(obj, CloudNames().user.c_str(), CloudNames().password.c_str()); }
 int ChallengedLogin(TeskObj* obj) {

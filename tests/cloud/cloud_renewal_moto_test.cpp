@@ -20,6 +20,8 @@ struct RenewalCase {
     bool itemWritten;
 };
 
+void PrintTo(const RenewalCase& c, std::ostream* os) { *os << c.name; }
+
 class RenewalTest : public CloudMotoTest, public ::testing::WithParamInterface<RenewalCase> {};
 
 std::vector<nlohmann::json> TablePuts(const std::vector<nlohmann::json>& recording, const std::string& table) {

@@ -24,6 +24,8 @@ struct ToMapCase {
     std::vector<std::string> notLines;  // none may be logged
 };
 
+void PrintTo(const ToMapCase& c, std::ostream* os) { *os << c.name; }
+
 class DocumentToMap : public ::testing::TestWithParam<ToMapCase> {};
 
 TEST_P(DocumentToMap, StoresWhatItsRuleTakesAndLogsWhatItRefuses) {
@@ -159,6 +161,8 @@ struct ToJsonCase {
     AttributeValue stored;
     const char* expected;  // JSON text
 };
+
+void PrintTo(const ToJsonCase& c, std::ostream* os) { *os << c.name; }
 
 class MapToJson : public ::testing::TestWithParam<ToJsonCase> {};
 

@@ -44,6 +44,8 @@ struct ListingCase {
     const char* line;              // a line that must be logged once, or null
 };
 
+void PrintTo(const ListingCase& c, std::ostream* os) { *os << c.name; }
+
 class DesignListing : public ::testing::TestWithParam<ListingCase> {};
 
 void ExpectEachRequestFollowsItsPage(const std::vector<ScriptedAnswer>& pages) {

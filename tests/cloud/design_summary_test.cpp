@@ -14,6 +14,8 @@ struct SummaryCase {
     std::string designId, ts, wellname;
 };
 
+void PrintTo(const SummaryCase& c, std::ostream* os) { *os << c.name; }
+
 class DesignSummaryFilling : public ::testing::TestWithParam<SummaryCase> {};
 
 TEST_P(DesignSummaryFilling, CutsEachFieldToFitAndLeavesMissingOnesEmpty) {

@@ -61,6 +61,8 @@ struct LoadCase {
     std::string expected;
 };
 
+void PrintTo(const LoadCase& c, std::ostream* os) { *os << c.name; }
+
 class RefreshTokenLoad : public RefreshTokenFile, public ::testing::WithParamInterface<LoadCase> {};
 
 TEST_P(RefreshTokenLoad, ReadsUpToTheFirstNulByte) {
@@ -84,6 +86,8 @@ struct NoPathCase {
     const char* name;
     const char* appData;  // null: unset
 };
+
+void PrintTo(const NoPathCase& c, std::ostream* os) { *os << c.name; }
 
 class RefreshTokenWithoutPath : public ::testing::TestWithParam<NoPathCase> {};
 

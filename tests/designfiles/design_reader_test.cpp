@@ -47,6 +47,8 @@ struct HostileCase {
     std::function<std::string()> text;
 };
 
+void PrintTo(const HostileCase& c, std::ostream* os) { *os << c.name; }
+
 class HostileJson : public ::testing::TestWithParam<HostileCase> {};
 
 TEST_P(HostileJson, FailsWithAJsonError) {

@@ -62,6 +62,8 @@ struct LookupCase {
     double D, W, T, E, R;
 };
 
+void PrintTo(const LookupCase& c, std::ostream* os) { *os << c.label; }
+
 const LookupCase kLookups[] = {
     {"api d by number", false, nullptr, 2, 0.875, 0.875, 2.224, 115000, 30500000, 492},
     {"endless rod lists 0.812 not 0.8125", false, nullptr, 61, 0.8125, 0, 0, 115000, 28000000, 492},

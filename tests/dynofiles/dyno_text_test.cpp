@@ -27,6 +27,8 @@ struct DynoCase {
     double spm;  // "MEAS" speed afterwards; 0 is the new object's
 };
 
+void PrintTo(const DynoCase& c, std::ostream* os) { *os << c.name; }
+
 std::vector<double> Slice(const double* values, int32_t count) {
     return values == nullptr ? std::vector<double>() : std::vector<double>(values, values + count);
 }
@@ -100,6 +102,8 @@ struct RefusedText {
     const char* text;  // null is given as it is
     const char* line;
 };
+
+void PrintTo(const RefusedText& c, std::ostream* os) { *os << c.name; }
 
 class RefusedDynoText : public ::testing::TestWithParam<RefusedText> {};
 

@@ -50,6 +50,10 @@ struct BandCase {
     int coeffs;
 };
 
+void PrintTo(const BandCase& c, std::ostream* os) {
+    *os << "Samples" << c.samples << "Harmonics" << c.harmonics << "Coeffs" << c.coeffs;
+}
+
 class FourierBandLimited : public ::testing::TestWithParam<BandCase> {};
 
 TEST_P(FourierBandLimited, ReproducesTheCardAtAnyTime) {
@@ -75,7 +79,8 @@ TEST_P(FourierBandLimited, ReproducesTheCardAtAnyTime) {
 
 INSTANTIATE_TEST_SUITE_P(Cards, FourierBandLimited,
                          ::testing::Values(BandCase{100, 5, 5}, BandCase{100, 5, 20}, BandCase{400, 12, 50},
-                                           BandCase{37, 4, 18}, BandCase{8, 2, 3}));
+                                           BandCase{37, 4, 18}, BandCase{8, 2, 3}),
+                         ::testing::PrintToStringParamName());
 
 TEST(Fourier, OneCoefficientGivesTheMean) {
     const std::vector<double> x = {3.0, -1.0, 10.0, 4.5, 7.25, 0.0, -2.0};

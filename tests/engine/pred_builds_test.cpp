@@ -56,6 +56,8 @@ struct BuildCase {
     bool measuredCard = false;  // the surface follows a measured card's series, not the unit
 };
 
+void PrintTo(const BuildCase& c, std::ostream* os) { *os << c.name; }
+
 class PredBuilds : public ::testing::TestWithParam<BuildCase> {};
 
 TEST_P(PredBuilds, WideAndBaselineBuildsGiveTheSameCard) {

@@ -79,7 +79,10 @@ TEST_P(PartialFillage, CardAreaFollowsFillage) {
     EXPECT_LT(ratio, 1.25 * fillage);
 }
 
-INSTANTIATE_TEST_SUITE_P(PredFillage, PartialFillage, ::testing::Values(0.3, 0.5, 0.75, 0.9));
+INSTANTIATE_TEST_SUITE_P(PredFillage, PartialFillage, ::testing::Values(0.3, 0.5, 0.75, 0.9),
+                         [](const ::testing::TestParamInfo<double>& info) {
+                             return "Fillage" + std::to_string(std::lround(info.param * 100));
+                         });
 
 TEST(PredFillage, CardAreaFallsStrictlyWithFillage) {
     double previous = INFINITY;

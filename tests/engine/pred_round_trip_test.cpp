@@ -18,6 +18,11 @@ struct RoundTripCase {
     bool tubing;
 };
 
+void PrintTo(const RoundTripCase& c, std::ostream* os) {
+    *os << "Spm" << c.spm << "Fillage" << std::lround(c.fillage * 100) << "Compression" << c.compression
+        << (c.tubing ? "Tubing" : "NoTubing");
+}
+
 PredWellInputs SpecOf(const RoundTripCase& c) {
     PredWellInputs inputs;
     inputs.spm = c.spm;
@@ -81,7 +86,8 @@ TEST_P(PredRoundTrip, DiagnosedSurfaceCardGivesBackThePredictedPumpCard) {
 
 INSTANTIATE_TEST_SUITE_P(Wells, PredRoundTrip,
                          ::testing::Values(RoundTripCase{10.0, 1.0, 0.0, true}, RoundTripCase{6.0, 1.0, 0.0, true},
-                                           RoundTripCase{10.0, 1.0, 0.0, false}));
+                                           RoundTripCase{10.0, 1.0, 0.0, false}),
+                         ::testing::PrintToStringParamName());
 
 // A fluid pound drops the load by fo within a fraction of an inch, which the diagnostic grid
 // cannot follow point by point; the pump work and the pound itself still come back.
