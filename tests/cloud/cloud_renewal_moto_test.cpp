@@ -93,6 +93,8 @@ struct IdentityFailureCase {
     std::vector<std::string> lines;  // the whole log of Test
 };
 
+void PrintTo(const IdentityFailureCase& c, std::ostream* os) { *os << c.name; }
+
 class RenewalIdentityFailureTest : public CloudMotoTest, public ::testing::WithParamInterface<IdentityFailureCase> {};
 
 TEST_P(RenewalIdentityFailureTest, KeepsTheEarlierLoginWorking) {

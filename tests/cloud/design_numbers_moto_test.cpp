@@ -13,6 +13,8 @@ struct NumberCase {
     double value;  // the well depth, and one load of the measured card
 };
 
+void PrintTo(const NumberCase& c, std::ostream* os) { *os << c.name; }
+
 class DesignNumbersTest : public CloudMotoTest, public ::testing::WithParamInterface<NumberCase> {
 protected:
     void TearDown() override {

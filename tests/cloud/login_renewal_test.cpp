@@ -141,6 +141,8 @@ struct EchoCase {
     const char* echoedForm;  // how the password appears in the echo
 };
 
+void PrintTo(const EchoCase& c, std::ostream* os) { *os << c.name; }
+
 std::string AsSent(const std::string& body) { return body; }
 std::string AsAsciiJson(const std::string& body) { return nlohmann::json::parse(body).dump(-1, ' ', true); }
 
