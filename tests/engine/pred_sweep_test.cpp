@@ -231,18 +231,21 @@ TEST(PredGrid, NodesFarFromARodsGiveABoundedGridOrARefusal) {
 // Whatever the march does inside, the host's settings and the card's own grid stay as they were.
 TEST(PredGrid, CardKeepsItsPointsNodesAndTimeStepAndTheSettingsTheirValues) {
     LogCapture quiet;
-    auto obj = pred_sweep::MakeWell(Well{}, DriveNamed("card@1/4"), 0.0, 6865);
-    const WaveSettings_t before = ReadWaveSettings(obj.get());
-    const int32_t points = obj->pred.PointCount;
-    const int32_t nodes = obj->pred.FeaNodeCount;
-    const double dt = obj->pred.DT;
-    ASSERT_TRUE(CalcWavePredNew(GatherPredSettings(obj.get()), &obj->pred));
-    const WaveSettings_t after = ReadWaveSettings(obj.get());
-    EXPECT_EQ(std::memcmp(&before, &after, sizeof before), 0);
-    EXPECT_EQ(after.predNodesPerSection, 10);
-    EXPECT_EQ(obj->pred.PointCount, points);
-    EXPECT_EQ(obj->pred.FeaNodeCount, nodes);
-    EXPECT_EQ(obj->pred.DT, dt);
+    // The model's one taper, and rods over sinker bars, whose nodes the march splits unequally.
+    for (const Well& well : {Well{}, pred_sweep::TaperedWell(pred_sweep::TaperedStrings()[0])}) {
+        auto obj = pred_sweep::MakeWell(well, DriveNamed("card@1/4"), 0.0, 6865);
+        const WaveSettings_t before = ReadWaveSettings(obj.get());
+        const int32_t points = obj->pred.PointCount;
+        const int32_t nodes = obj->pred.FeaNodeCount;
+        const double dt = obj->pred.DT;
+        ASSERT_TRUE(CalcWavePredNew(GatherPredSettings(obj.get()), &obj->pred));
+        const WaveSettings_t after = ReadWaveSettings(obj.get());
+        EXPECT_EQ(std::memcmp(&before, &after, sizeof before), 0);
+        EXPECT_EQ(after.predNodesPerSection, 10);
+        EXPECT_EQ(obj->pred.PointCount, points);
+        EXPECT_EQ(obj->pred.FeaNodeCount, nodes);
+        EXPECT_EQ(obj->pred.DT, dt);
+    }
 }
 
 // The pump load is the plunger's load as the pump end clamps it: never below 0 or above fo by
