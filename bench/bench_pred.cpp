@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "engine/legacy_pred_solver.h"
@@ -176,8 +177,35 @@ void BM_PredModelWell(benchmark::State& state) {
     state.counters["nodes"] = obj->pred.FeaNodeCount;
 }
 
+// The tapered strings of the tapered sweep (pred_sweep.h: SB200, SB500, DEEP4, the three-taper
+// and the 1,500 ft string) on the host's default grid, by string, drive (0 the built-in unit,
+// 1 the measured card of the type-M motion from the bottom), damping in thousandths and fillage
+// (0 full; 1 fillage 0.6, compression 3, tubing anchored at the pump).
+void BM_PredTaperedWell(benchmark::State& state) {
+    SetLoggingCallback(nullptr, &Quiet);
+    const pred_sweep::TaperedString& string = pred_sweep::TaperedStrings()[static_cast<size_t>(state.range(0))];
+    const pred_sweep::Drive unit{"unit", pred_sweep::DriveKind::BuiltInUnit, 0.0};
+    const pred_sweep::Drive card{"card@bottom", pred_sweep::DriveKind::MeasuredCard, -1.0};
+    pred_sweep::Well well = pred_sweep::TaperedWell(string);
+    if (state.range(3) == 1) well = pred_sweep::AnchoredPartialFillage(well, 0.6, 3.0);
+    auto obj = pred_sweep::MakeWell(well, state.range(1) == 0 ? unit : card, state.range(2) / 1000.0, string.fo);
+    CalcWavePredNew(GatherPredSettings(obj.get()), &obj->pred);
+    SetLoggingCallback(nullptr, nullptr);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(CalcWavePredNew(GatherPredSettings(obj.get()), &obj->pred));
+        benchmark::DoNotOptimize(obj->pred.pumpLoad[0]);
+    }
+    state.SetLabel(std::string(string.name) + (state.range(1) == 0 ? " unit" : " card") +
+                   (state.range(3) == 1 ? " fillage 0.6" : ""));
+    state.counters["points"] = obj->pred.PointCount;
+    state.counters["nodes"] = obj->pred.FeaNodeCount;
+}
+
 }  // namespace
 
+BENCHMARK(BM_PredTaperedWell)
+    ->ArgsProduct({{0, 1, 2, 3, 4}, {0, 1}, {0, 50}, {0, 1}})
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PredModelWell)
     ->ArgsProduct({{0, 1, 2, 3, 4, 5, 6}, {0, 10, 100}, {6865}})
     ->Args({0, 0, 10000})

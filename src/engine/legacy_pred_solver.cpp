@@ -169,7 +169,7 @@ void MarchInterior(LegacyWorkspace& w, MarchRowKernel marchRow, int32_t M) {
 using RowLoadsKernel = void (*)(const LegacyWorkspace&, const double*, int32_t, WaveModel*, bool);
 
 void RowLoadsBaseline(const LegacyWorkspace& w, const double* u, int32_t M, WaveModel* card, bool widen) {
-    const InteriorLoadRule rule{w.loadStep, w.loadScale, w.loadOffset, 1};
+    const InteriorLoadRule rule{w.loadStep, w.loadScale, w.loadOffset, nullptr};
     InteriorRowLoads(rule, u, M, w.rowLoad);
     if (widen) WidenInteriorLimits(card, w.rowLoad, M);
 }

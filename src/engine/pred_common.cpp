@@ -119,9 +119,10 @@ namespace {
 
 TESK_PRED_KERNEL_BODY void InteriorRowLoadsBody(const InteriorLoadRule& rule, const double* u, int32_t M,
                                                 double* load) {
-    const int32_t r = rule.refinement;
-    if (r != 1) {
-        for (int32_t k = 1; k < M; ++k) load[k] = StretchAt(u, k * r, rule.loadStep[k]) * rule.scale[k] + rule.offset[k];
+    if (rule.marchPoint != nullptr) {
+        for (int32_t k = 1; k < M; ++k) {
+            load[k] = StretchAt(u, rule.marchPoint[k], rule.loadStep[k]) * rule.scale[k] + rule.offset[k];
+        }
         return;
     }
     // Between the ends both differences stay within the row: take both and keep the one that

@@ -73,12 +73,13 @@ bool PreparePredIntermediateRows(WaveModel* pred);
 void ZeroPositionRows(double** rows, int32_t lastRow, int32_t columns);
 
 // How the rod load at grid point k of a stored row comes from the displacements: the stretch at
-// march point k * refinement (backward or forward by loadStep[k]) times scale[k], plus offset[k].
+// row index marchPoint[k] (backward or forward by loadStep[k]) times scale[k], plus offset[k].
+// Without marchPoint (null) grid point k is row index k.
 struct InteriorLoadRule {
     const int32_t* loadStep;
     const double* scale;
     const double* offset;
-    int32_t refinement;
+    const int32_t* marchPoint;
 };
 
 // Loads of grid points 1..M-1 of the row u into load[1..M-1].

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 
+struct FeaNode;
 struct WaveModel;
 
 // The grid the default prediction marches on, finer than the card's own: the card keeps its
@@ -17,36 +18,54 @@ struct WaveModel;
 // number of 1 the sub-grids are coupled and the sawtooth no longer reaches the valve as a
 // step-by-step turn.
 //
+// Why each card node is split for itself. The card gives every taper the same number of nodes, so
+// a tapered string has long rod nodes beside short sinker-bar nodes, and the card's time step is
+// set by the short ones. Split by one factor, the long nodes would march at a Courant number of
+// 0.05 to 0.1, where the scheme is dispersive: the ripples the valve sends up the rods come back
+// late and out of phase. So every card node takes as many march segments as keep its own Courant
+// number at or just below kPredMaxCourant with the common time step.
+//
 // So the march takes:
 // - a time step of the true period over a whole number of steps a card point (the card's own
 //   step would stretch the cycle to PointCount * DT, up to one step longer than 60/spm), with a
-//   Courant number of at most kPredMaxCourant in every taper;
+//   Courant number of at most kPredMaxCourant in every card node;
+// - in every card node, segments of a Courant number near kPredMaxCourant with that step;
 // - segments no longer than make the pump's load ramp at most kPredMaxRampToSegment times
 //   stiffer than the last segment;
 // - at least kPredUndampedStepsPerCycle * s / (damping + s) steps a cycle, s = kPredDampingScale:
 //   waves that the valve sends up the rods ring for many cycles at light damping, and their
-//   fronts need a fine grid; heavy damping needs little. The refinement grows smoothly as the
-//   damping falls, so no damping has a jump of the card beyond that of one step of refinement;
-// all within kPredMarchWorkBudget node updates, beyond which the refinement stops and the pump
-// ramps are widened to kPredMaxRampToSegment segment stiffnesses instead.
+//   fronts need a fine grid; heavy damping needs little. Long strings and partial fillage ring
+//   longest: a 10,000 ft string over sinker bars at fillage 0.8 and damping 0.01 needs about
+//   8,000 steps a cycle to come within 2 % of a grid eight times finer. The refinement grows
+//   smoothly as the damping falls, so no damping has a jump of the card beyond that of one step
+//   of refinement;
+// all within kPredMarchWorkBudget node updates: beyond it the steps a cycle fall back to the
+// fewest the Courant limit allows, then no card node takes more than the segments that fit, and
+// the pump ramps are widened to kPredMaxRampToSegment segment stiffnesses instead.
 constexpr double kPredMaxCourant = 0.8;
 constexpr double kPredMaxRampToSegment = 2.0;
-constexpr double kPredUndampedStepsPerCycle = 3000.0;
+constexpr double kPredUndampedStepsPerCycle = 12000.0;
 constexpr double kPredDampingScale = 0.02;
-constexpr double kPredMarchWorkBudget = 4.0e6;
+constexpr double kPredMarchWorkBudget = 3.0e7;
 
 struct PredMarchGrid {
-    int32_t spaceRefinement;  // march segments a card node: card grid point k is march point k * this
-    int32_t timeRefinement;   // march steps a card point: card point i is march step i * this
-    int32_t points;           // the pump's march point, FeaNodeCount * spaceRefinement
-    int32_t steps;            // march steps a cycle, PointCount * timeRefinement; 0 when no int32 holds it
-    double updates;           // node updates of the whole solve, all cycles
-    double dt;                // march time step, s
-    double courant;           // largest wave travel a step over a march segment
-    double maxRampStiffness;  // lb/ft: the pump's load ramps are held to at most this
+    int32_t timeRefinement;     // march steps a card point: card point i is march step i * this
+    int32_t sizingSteps;        // steps a card point the segments are sized for (>= timeRefinement)
+    int32_t maxNodeSegments;    // no card node takes more march segments than this
+    int32_t points;             // the pump's march point: the segments of all card nodes
+    int32_t steps;              // march steps a cycle, PointCount * timeRefinement; 0 when no int32 holds it
+    double updates;             // node updates of the whole solve, all cycles
+    double interval;            // time between two card points, s
+    double dt;                  // march time step, s
+    double courant;             // largest wave travel a step over a march segment
+    double maxRampStiffness;    // lb/ft: the pump's load ramps are held to at most this
 };
 
 // The march grid of the card over `cycles` cycles, given the load the pump lifts and the plunger
 // travel over which its ramps pick it up (ft). Needs the checks of CalcWavePredNew passed
 // (points, nodes of finite positive stiffness and mass).
 PredMarchGrid ChoosePredMarchGrid(const WaveModel* pred, int32_t cycles, double fo, double rampTravel);
+
+// March segments of a card node on the grid (at least 1, at most grid.maxNodeSegments); the
+// segments of one node are equal.
+int32_t NodeMarchSegments(const PredMarchGrid& grid, const FeaNode& node);

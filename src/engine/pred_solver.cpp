@@ -9,8 +9,10 @@
 #include <cstdlib>
 
 #include "engine/fea_node.h"
+#include "engine/fourier.h"
 #include "engine/pred_common.h"
 #include "engine/pred_grid.h"
+#include "engine/pred_march.h"
 #include "engine/pump_boundary.h"
 #include "engine/solve_checks.h"
 #include "engine/work_budget.h"
@@ -24,82 +26,53 @@ namespace {
 constexpr double kLoadLimit = 100000.0;
 constexpr double kPositionLimit = 500.0;
 
-// Working storage of one solve, one allocation. The node coefficients are laid out per march
-// point in separate arrays so that the march runs over contiguous memory.
+// Working storage of one solve, one allocation.
 struct PredWorkspace {
     void* block;
+    MarchRun* runs;      // the update of the interior march points (FillMarchRuns)
+    int32_t runCount;
     double* next;
     double* current;
     double* previous;
-    double* mass;      // predMass
-    double* kBelow;    // predKNode
-    double* kAbove;    // predKAbove
-    double* centreUp;  // 2 mass + g damp - kBelow - kAbove, g = dampUp
-    double* centreDn;
-    double* overUp;    // 1 / (g damp + mass), a multiplication per update instead of a division
-    double* overDn;
-    double* loadScale;   // at card grid point k: EA/dx of the march segment below it
+    double* loadScale;   // at card grid point k: EA/dx of the march segment its load is read on
     double* loadOffset;  // ... and the rod weight below it less the fluid load it loses
-    double* drive;       // the top grid point's displacement at each step of a cycle, ft
     double* rowLoad;     // loads of the row being stored
     double* surface;     // prescribed polished-rod position of each step of a cycle, in
+    double* drive;       // the top grid point's displacement at each step of a cycle, ft
     int32_t* loadStep;   // -1: backward difference at the card's grid point, +1: forward
+    int32_t* marchPoint; // the march point of each card grid point 0..M
 };
 
-bool AllocWorkspace(PredWorkspace* w, const PredMarchGrid& grid) {
-    double** const arrays[] = {&w->next,     &w->current,  &w->previous, &w->mass,    &w->kBelow,
-                               &w->kAbove,   &w->centreUp, &w->centreDn, &w->overUp,  &w->overDn,
-                               &w->loadScale, &w->loadOffset, &w->rowLoad};
-    w->block = AllocCarvedBlock(arrays, 13, grid.points + 1, 2 * static_cast<size_t>(grid.steps), &w->surface,
-                                &w->loadStep);
+bool AllocWorkspace(PredWorkspace* w, const PredMarchGrid& grid, int32_t M) {
+    // A card node gives at most two runs: the point at its top and the points inside it.
+    const size_t runs = std::min(static_cast<size_t>(grid.points), 2 * static_cast<size_t>(M));
+    const size_t row = static_cast<size_t>(grid.points) + 1;
+    const size_t gridPoints = static_cast<size_t>(M) + 1;
+    const size_t steps = static_cast<size_t>(grid.steps);
+    const size_t doubles = 3 * row + 3 * gridPoints + 2 * steps;
+    w->block = std::calloc(1, runs * sizeof(MarchRun) + doubles * sizeof(double) + 2 * gridPoints * sizeof(int32_t));
     if (w->block == nullptr) return false;
-    w->drive = w->surface + grid.steps;
+    w->runs = static_cast<MarchRun*>(w->block);
+    double* p = reinterpret_cast<double*>(w->runs + runs);
+    for (double** array : {&w->next, &w->current, &w->previous}) {
+        *array = p;
+        p += row;
+    }
+    for (double** array : {&w->loadScale, &w->loadOffset, &w->rowLoad}) {
+        *array = p;
+        p += gridPoints;
+    }
+    w->surface = p;
+    w->drive = p + steps;
+    w->loadStep = reinterpret_cast<int32_t*>(p + 2 * steps);
+    w->marchPoint = w->loadStep + gridPoints;
     return true;
-}
-
-struct PointCoefficients {
-    double mass, damp, kAbove, kBelow;
-};
-
-// Half of a march segment of node j: its share of mass and damping, and its stiffness.
-PointCoefficients SegmentShare(const FeaNode& node, double halfPiOverLength, const PredMarchGrid& grid) {
-    const double dx = node.dx / grid.spaceRefinement;
-    const double a = std::sqrt(node.modulusPsf * kGravity / node.density);
-    return {dx * node.areaFt2 * node.modulusPsf / (a * (2.0 * a) * grid.dt * grid.dt),
-            dx * node.areaFt2 * node.modulusPsf * (halfPiOverLength / grid.dt) / (2.0 * a),
-            node.modulusPsf * node.areaFt2 / dx, 0.0};
-}
-
-// The card's own formulas on the march's segments and time step.
-PointCoefficients CoefficientsAt(const WaveModel* pred, const PredMarchGrid& grid, int32_t K) {
-    const double hpl = pred->tapers->halfPiOverLength;
-    const PointCoefficients above = SegmentShare(pred->nodes[(K - 1) / grid.spaceRefinement], hpl, grid);
-    const PointCoefficients below = SegmentShare(pred->nodes[K / grid.spaceRefinement], hpl, grid);
-    return {above.mass + below.mass, above.damp + below.damp, above.kAbove, below.kAbove};
 }
 
 void FillCoefficients(PredWorkspace* w, const PredSettings& settings, const WaveModel* pred,
                       const PredMarchGrid& grid) {
-    for (int32_t K = 1; K < grid.points; ++K) {
-        const PointCoefficients p = CoefficientsAt(pred, grid, K);
-        w->mass[K] = p.mass;
-        w->kBelow[K] = p.kBelow;
-        w->kAbove[K] = p.kAbove;
-        w->centreUp[K] = 2.0 * p.mass + pred->dampUp * p.damp - p.kBelow - p.kAbove;
-        w->centreDn[K] = 2.0 * p.mass + pred->dampDn * p.damp - p.kBelow - p.kAbove;
-        w->overUp[K] = 1.0 / (pred->dampUp * p.damp + p.mass);
-        w->overDn[K] = 1.0 / (pred->dampDn * p.damp + p.mass);
-    }
-    // On a finer grid the forward difference at a card point stays within the node below it.
-    const int32_t M = pred->FeaNodeCount;
-    const int32_t r = grid.spaceRefinement;
-    for (int32_t k = 1; k < M; ++k) {
-        w->loadStep[k] = r > 1 || !UsesBackwardDifference(pred->nodes, M, k) ? 1 : -1;
-        const FeaNode& node = pred->nodes[k];
-        w->loadScale[k] = node.areaFt2 / (node.dx / r) * node.modulusPsf;
-        const double fluid = settings.subtractFluidLoad == 1 ? node.fluidLoad : 0.0;
-        w->loadOffset[k] = pred->nodes[k - 1].weightBelow - fluid;
-    }
+    w->runCount = FillMarchRuns(pred, grid, w->marchPoint, w->runs);
+    FillCardPointLoads(settings, pred, w->marchPoint, w->loadStep, w->loadScale, w->loadOffset);
 }
 
 // Positions of a drive known at the card points only (the measured card's series, whose terms
@@ -145,7 +118,10 @@ void FillSurfacePositions(const PredSettings& settings, const WaveModel* pred, c
         }
         return;
     }
-    for (int32_t i = 0; i < n; ++i) w->surface[i * rt] = PredSurfacePosition(settings, i, n, pred->DT, false);
+    // The series at all card points in one pass (its harmonics stepped by rotation), spread to
+    // their steps through the drive row, which FillDrive fills from them afterwards.
+    EvalFourierSeriesOnGrid(settings.fourier != nullptr ? &settings.fourier->pos : nullptr, n, w->drive);
+    for (int32_t i = 0; i < n; ++i) w->surface[i * rt] = w->drive[i];
     FillBetweenCardPoints(grid, n, w->surface);
 }
 
@@ -164,43 +140,6 @@ void StartWithThePolishedRod(PredWorkspace* w, const PredMarchGrid& grid) {
     if (!std::isfinite(before) || !std::isfinite(twoBefore)) return;
     std::fill(w->current, w->current + grid.points + 1, before);
     std::fill(w->previous, w->previous + grid.points + 1, twoBefore);
-}
-
-// One explicit update of the interior grid points 1..M-1.
-TESK_PRED_KERNEL_BODY void MarchInteriorBody(double* __restrict next, const double* __restrict current,
-                                             const double* __restrict previous, const double* __restrict centre,
-                                             const double* __restrict mass, const double* __restrict kBelow,
-                                             const double* __restrict kAbove, const double* __restrict over,
-                                             int32_t M) {
-    for (int32_t k = 1; k < M; ++k) {
-        next[k] = (centre[k] * current[k] - mass[k] * previous[k] + kBelow[k] * current[k + 1] +
-                   kAbove[k] * current[k - 1]) *
-                  over[k];
-    }
-}
-
-using MarchKernel = void (*)(double*, const double*, const double*, const double*, const double*, const double*,
-                             const double*, const double*, int32_t);
-
-void MarchInteriorBaseline(double* next, const double* current, const double* previous, const double* centre,
-                           const double* mass, const double* kBelow, const double* kAbove, const double* over,
-                           int32_t M) {
-    MarchInteriorBody(next, current, previous, centre, mass, kBelow, kAbove, over, M);
-}
-
-#if TESK_PRED_WIDE_BUILD
-TESK_PRED_AVX2_TARGET void MarchInteriorAvx2(double* next, const double* current, const double* previous,
-                                             const double* centre, const double* mass, const double* kBelow,
-                                             const double* kAbove, const double* over, int32_t M) {
-    MarchInteriorBody(next, current, previous, centre, mass, kBelow, kAbove, over, M);
-}
-#endif
-
-MarchKernel ChooseMarchKernel() {
-#if TESK_PRED_WIDE_BUILD
-    if (PredWideBuildRuns()) return &MarchInteriorAvx2;
-#endif
-    return &MarchInteriorBaseline;
 }
 
 // What the last cycle stores besides the rows themselves.
@@ -229,12 +168,10 @@ void StoreLastCyclePoint(WaveModel* pred, const PredWorkspace& w, const PredMarc
                          int32_t i, double f, double plungerLoad) {
     const int32_t M = pred->FeaNodeCount;
     const int32_t P = grid.points;
-    const int32_t r = grid.spaceRefinement;
     const FeaNode* nodes = pred->nodes;
     const double* u = w.next;
     const double surfaceLoad =
-        -(1.5 * u[0] - 2.0 * u[1] + 0.5 * u[2]) * nodes[0].areaFt2 / (nodes[0].dx / r) * nodes[0].modulusPsf +
-        last->rodWeightInFluid;
+        -(1.5 * u[0] - 2.0 * u[1] + 0.5 * u[2]) * MarchSegmentStiffness(pred, w.marchPoint, 0) + last->rodWeightInFluid;
     const double fluid = last->subtractFluid ? nodes[M - 1].fluidLoad : 0.0;
     const double pumpLoad = plungerLoad - fluid;
     const double pumpPos = kInchesPerFootDown * u[P] + last->surfaceOffset;
@@ -245,13 +182,13 @@ void StoreLastCyclePoint(WaveModel* pred, const PredWorkspace& w, const PredMarc
     pred->pumpPos[i] = RangeChecked(pumpPos, kPositionLimit, last);
     pred->pumpLoad[i] = RangeChecked(pumpLoad, kLoadLimit, last);
 
-    const InteriorLoadRule rule{w.loadStep, w.loadScale, w.loadOffset, r};
+    const InteriorLoadRule rule{w.loadStep, w.loadScale, w.loadOffset, P == M ? nullptr : w.marchPoint};
     InteriorRowLoads(rule, u, M, w.rowLoad);
     WidenInteriorLimits(pred, w.rowLoad, M);
     IntermediateCards& rows = pred->intermediate;
     if (last->keepRows) {
         for (int32_t k = 1; k < M; ++k) {
-            rows.posRows[k][i] = kInchesPerFootDown * u[k * r] + last->surfaceOffset;
+            rows.posRows[k][i] = kInchesPerFootDown * u[w.marchPoint[k]] + last->surfaceOffset;
             rows.loadRows[k][i] = w.rowLoad[k];
         }
     }
@@ -278,8 +215,7 @@ void March(int32_t cycles, WaveModel* pred, PredWorkspace& w, const PredMarchGri
     const int32_t P = grid.points;
     const int32_t n = pred->PointCount;
     const int32_t rt = grid.timeRefinement;
-    const FeaNode& lastNode = pred->nodes[pred->FeaNodeCount - 1];
-    const double pumpSegmentStiffness = lastNode.modulusPsf * lastNode.areaFt2 / (lastNode.dx / grid.spaceRefinement);
+    const double pumpSegmentStiffness = MarchSegmentStiffness(pred, w.marchPoint, pred->FeaNodeCount - 1);
     const MarchKernel marchInterior = ChooseMarchKernel();
     for (int32_t cycle = 0; cycle < cycles; ++cycle) {
         const bool lastCycle = cycle == cycles - 1;
@@ -288,8 +224,7 @@ void March(int32_t cycles, WaveModel* pred, PredWorkspace& w, const PredMarchGri
         for (int32_t step = 0; step < grid.steps; ++step) {
             w.next[0] = w.drive[step];
             const bool movingDown = w.next[0] > w.current[0];
-            marchInterior(w.next, w.current, w.previous, movingDown ? w.centreDn : w.centreUp, w.mass, w.kBelow,
-                          w.kAbove, movingDown ? w.overDn : w.overUp, P);
+            marchInterior(w.next, w.current, w.previous, w.runs, w.runCount, movingDown ? 1 : 0);
             // An event between two card points belongs to the first point that shows it.
             const int32_t point = phase == 0 ? cardPoint : (cardPoint + 1 == n ? 0 : cardPoint + 1);
             const PumpRodEnd rods = ThreePointRodEnd(w.next[P - 1], w.next[P - 2], pumpSegmentStiffness);
@@ -339,7 +274,7 @@ bool CalcWavePredNew(const PredSettings& settings, WaveModel* pred) {
         boundary.m = boundary.fo / boundary.rampStiffness;
     }
     PredWorkspace w;
-    if (!AllocWorkspace(&w, grid)) {
+    if (!AllocWorkspace(&w, grid, M)) {
         LogMessage("MALLOC ERROR");
         return false;
     }

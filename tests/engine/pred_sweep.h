@@ -1,15 +1,18 @@
 #pragma once
-// The light-damping sweep of the default prediction: the published damped-wave model's well
-// (4,800 ft of 1 in rod, one taper, no tubing, full fillage, 10 spm, rod density matched so the
-// wave speed is 18,996 ft/s), driven by the built-in unit, a type-M unit of the model's geometry,
-// or the Fourier series (40 pairs) of a 720-point measured card of the type-M motion. A case is
-// the default prediction set against the same prediction at 300 nodes a section.
+// The light-damping sweeps of the default prediction. The one-taper sweep: the published
+// damped-wave model's well (4,800 ft of 1 in rod, one taper, no tubing, full fillage, 10 spm, rod
+// density matched so the wave speed is 18,996 ft/s), driven by the built-in unit, a type-M unit
+// of the model's geometry, or the Fourier series (40 pairs) of a 720-point measured card of the
+// type-M motion. The tapered sweep: steel strings of three and four tapers, rods over sinker bars
+// among them. A case is the default prediction set against the same prediction at 300 nodes a
+// section.
 //
 // Self-contained (library sources only), so that the tests and the benchmarks share it.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/fourier.h"
@@ -82,6 +85,90 @@ struct Well {
     double fillage = 1.0;
     double compression = 0.0;
 };
+
+// Tapered strings: steel rods over sinker bars and plain tapered strings, each at its speed and
+// with the load of a plunger of its depth (surface first; length ft, diameter in).
+struct TaperedString {
+    const char* name;
+    std::vector<std::pair<double, double>> tapers;
+    double spm;
+    double fo;
+};
+
+inline const std::vector<TaperedString>& TaperedStrings() {
+    static const std::vector<TaperedString> strings = {
+        {"SB200", {{1500, 1.0}, {1500, 0.875}, {1800, 0.75}, {200, 1.5}}, 10, 3800},
+        {"SB500", {{1500, 1.0}, {1500, 0.875}, {1500, 0.75}, {500, 1.5}}, 12, 3800},
+        {"DEEP4", {{2500, 1.0}, {2800, 0.875}, {4200, 0.75}, {500, 1.5}}, 7, 5300},
+        {"three-taper", {{1500, 1.0}, {1500, 0.875}, {2000, 0.75}}, 15, 3800},
+        {"1,500 ft", {{400, 0.875}, {500, 0.75}, {600, 0.75}}, 18, 2600},
+    };
+    return strings;
+}
+
+// The well of a tapered string, full fillage and no tubing.
+inline Well TaperedWell(const TaperedString& string) {
+    Well well;
+    well.steelTapers = string.tapers;
+    well.spm = string.spm;
+    well.depth = 0;
+    for (const auto& taper : string.tapers) well.depth += taper.first;
+    return well;
+}
+
+// The partial-fillage forms of a tapered well: tubing anchored at the pump, the given fillage
+// and compression.
+inline Well AnchoredPartialFillage(Well well, double fillage, double compression) {
+    well.tubing = true;
+    well.anchorDepth = well.depth;
+    well.fillage = fillage;
+    well.compression = compression;
+    return well;
+}
+
+// The drives of the tapered sweep: the built-in unit and the measured card of the type-M motion
+// from the bottom of the stroke.
+inline const Drive& TaperedUnitDrive() {
+    static const Drive drive{"unit", DriveKind::BuiltInUnit, 0.0};
+    return drive;
+}
+inline const Drive& TaperedCardDrive() {
+    static const Drive drive{"card@bottom", DriveKind::MeasuredCard, -1.0};
+    return drive;
+}
+
+inline const std::vector<double>& TaperedSweepDampings() {
+    static const std::vector<double> v = {0.0, 0.005, 0.01, 0.02, 0.05, 0.1};
+    return v;
+}
+
+struct TaperedCase {
+    std::string name;  // the string and, for partial fillage, its fillage and compression
+    Well well;
+    Drive drive;
+    double damping;
+    double fo;
+};
+
+// Every string at every damping of the sweep with both drives; then per string fillage 0.6,
+// compression 3 at damping 0.05 with the unit, and fillage 0.8, compression 1 at damping 0.01 with
+// the measured card, both with tubing anchored at the pump.
+inline std::vector<TaperedCase> TaperedSweepCases() {
+    std::vector<TaperedCase> cases;
+    for (const TaperedString& string : TaperedStrings()) {
+        const Well well = TaperedWell(string);
+        for (double damping : TaperedSweepDampings()) {
+            for (const Drive* drive : {&TaperedUnitDrive(), &TaperedCardDrive()}) {
+                cases.push_back({string.name, well, *drive, damping, string.fo});
+            }
+        }
+        cases.push_back({std::string(string.name) + " fillage 0.6/3", AnchoredPartialFillage(well, 0.6, 3.0),
+                         TaperedUnitDrive(), 0.05, string.fo});
+        cases.push_back({std::string(string.name) + " fillage 0.8/1", AnchoredPartialFillage(well, 0.8, 1.0),
+                         TaperedCardDrive(), 0.01, string.fo});
+    }
+    return cases;
+}
 
 // The model's type-M geometry: A 210, C 120.3, I 120, P 148.5, R 47 in, K from H 237.88 and
 // G 86.88 in (K = sqrt(I^2 + (H - G)^2)).

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -51,6 +52,7 @@ struct Job {
     Drive drive;
     double damping;
     double fo;
+    std::string name = "model";
 };
 
 std::vector<Outcome> RunAll(const std::vector<Job>& jobs) {
@@ -135,7 +137,32 @@ TEST(PredSweep, WellsTheSweepDoesNotNameHold) {
     for (size_t i = 0; i < jobs.size(); ++i) ExpectHolds(outcomes[i], Label(cases[i].name, cases[i].c));
 }
 
-// The whole sweep, with its table.
+// Checks every case of a sweep and prints its table and figures: cases holding, the worst nRMSE
+// of surface and pump loads, and the most valve switches beyond the reference's.
+void CheckAndReport(const std::vector<Job>& jobs, const std::vector<Outcome>& outcomes) {
+    int holds = 0;
+    double worstSurface = 0;
+    double worstPump = 0;
+    int worstExcess = -1000;
+    std::printf("%-22s %-12s %7s %7s  %8s %8s %9s\n", "well", "drive", "damping", "fo", "surface", "pump", "switches");
+    for (size_t i = 0; i < jobs.size(); ++i) {
+        const Job& j = jobs[i];
+        const Outcome& o = outcomes[i];
+        holds += o.Holds() ? 1 : 0;
+        worstSurface = std::max(worstSurface, o.surfaceNrmse);
+        worstPump = std::max(worstPump, o.pumpNrmse);
+        worstExcess = std::max(worstExcess, o.switches - o.referenceSwitches);
+        std::printf("%-22s %-12s %7.3f %7.0f  %7.2f%% %7.2f%% %4d/%-4d %s\n", j.name.c_str(), j.drive.name, j.damping,
+                    j.fo, 100 * o.surfaceNrmse, 100 * o.pumpNrmse, o.switches, o.referenceSwitches,
+                    o.Holds() ? "" : "FAILS");
+        ExpectHolds(o, Label(j.name.c_str(), {j.drive.name, j.damping, j.fo}));
+    }
+    std::printf("%d of %zu cases hold; worst nRMSE surface %.2f%%, pump %.2f%%; most valve switches beyond the "
+                "reference's: %d\n",
+                holds, jobs.size(), 100 * worstSurface, 100 * worstPump, worstExcess);
+}
+
+// The whole one-taper sweep, with its table.
 TEST(PredSweep, WholeSweepHoldsAndReportsItsFigures) {
     std::vector<Job> jobs;
     for (const Drive& drive : pred_sweep::SweepDrives()) {
@@ -143,28 +170,17 @@ TEST(PredSweep, WholeSweepHoldsAndReportsItsFigures) {
             for (double fo : pred_sweep::SweepFos()) jobs.push_back({Well{}, drive, damping, fo});
         }
     }
-    const std::vector<Outcome> outcomes = RunAll(jobs);
-    int holds = 0;
-    int total = 0;
-    double worstSurface = 0;
-    double worstPump = 0;
-    int worstExcess = -1000;
-    std::printf("%-12s %7s %7s  %8s %8s %9s\n", "drive", "damping", "fo", "surface", "pump", "switches");
-    for (size_t i = 0; i < jobs.size(); ++i) {
-        const Job& j = jobs[i];
-        const Outcome& o = outcomes[i];
-        ++total;
-        holds += o.Holds() ? 1 : 0;
-        worstSurface = std::max(worstSurface, o.surfaceNrmse);
-        worstPump = std::max(worstPump, o.pumpNrmse);
-        worstExcess = std::max(worstExcess, o.switches - o.referenceSwitches);
-        std::printf("%-12s %7.3f %7.0f  %7.2f%% %7.2f%% %4d/%-4d %s\n", j.drive.name, j.damping, j.fo,
-                    100 * o.surfaceNrmse, 100 * o.pumpNrmse, o.switches, o.referenceSwitches, o.Holds() ? "" : "FAILS");
-        ExpectHolds(o, Label("model", {j.drive.name, j.damping, j.fo}));
+    CheckAndReport(jobs, RunAll(jobs));
+}
+
+// The tapered sweep (rods over sinker bars and plain tapered strings, full and partial fillage),
+// with its table.
+TEST(PredSweep, TaperedSweepHoldsAndReportsItsFigures) {
+    std::vector<Job> jobs;
+    for (const pred_sweep::TaperedCase& c : pred_sweep::TaperedSweepCases()) {
+        jobs.push_back({c.well, c.drive, c.damping, c.fo, c.name});
     }
-    std::printf("%d of %d cases hold; worst nRMSE surface %.2f%%, pump %.2f%%; most valve switches beyond the "
-                "reference's: %d\n",
-                holds, total, 100 * worstSurface, 100 * worstPump, worstExcess);
+    CheckAndReport(jobs, RunAll(jobs));
 }
 
 // The march never runs at a Courant number of 1, and its refinement follows the damping without
@@ -200,7 +216,8 @@ TEST(PredGrid, NodesFarFromARodsGiveABoundedGridOrARefusal) {
             auto obj = pred_sweep::MakeWell(Well{}, DriveNamed("unit"), 0.0, 4000);
             for (int32_t k = 0; k < obj->pred.FeaNodeCount; ++k) obj->pred.nodes[k].density *= densityScale;
             const PredMarchGrid grid = ChoosePredMarchGrid(&obj->pred, obj.get()->predCycles, obj->fo, rampTravel);
-            EXPECT_GE(grid.spaceRefinement, 1) << densityScale << " " << rampTravel;
+            EXPECT_GE(grid.maxNodeSegments, 1) << densityScale << " " << rampTravel;
+            EXPECT_GE(grid.points, obj->pred.FeaNodeCount) << densityScale << " " << rampTravel;
             EXPECT_GE(grid.timeRefinement, 1) << densityScale << " " << rampTravel;
             EXPECT_GE(grid.steps, 0) << densityScale << " " << rampTravel;
             EXPECT_TRUE(std::isfinite(grid.updates)) << densityScale << " " << rampTravel;
@@ -214,18 +231,21 @@ TEST(PredGrid, NodesFarFromARodsGiveABoundedGridOrARefusal) {
 // Whatever the march does inside, the host's settings and the card's own grid stay as they were.
 TEST(PredGrid, CardKeepsItsPointsNodesAndTimeStepAndTheSettingsTheirValues) {
     LogCapture quiet;
-    auto obj = pred_sweep::MakeWell(Well{}, DriveNamed("card@1/4"), 0.0, 6865);
-    const WaveSettings_t before = ReadWaveSettings(obj.get());
-    const int32_t points = obj->pred.PointCount;
-    const int32_t nodes = obj->pred.FeaNodeCount;
-    const double dt = obj->pred.DT;
-    ASSERT_TRUE(CalcWavePredNew(GatherPredSettings(obj.get()), &obj->pred));
-    const WaveSettings_t after = ReadWaveSettings(obj.get());
-    EXPECT_EQ(std::memcmp(&before, &after, sizeof before), 0);
-    EXPECT_EQ(after.predNodesPerSection, 10);
-    EXPECT_EQ(obj->pred.PointCount, points);
-    EXPECT_EQ(obj->pred.FeaNodeCount, nodes);
-    EXPECT_EQ(obj->pred.DT, dt);
+    // The model's one taper, and rods over sinker bars, whose nodes the march splits unequally.
+    for (const Well& well : {Well{}, pred_sweep::TaperedWell(pred_sweep::TaperedStrings()[0])}) {
+        auto obj = pred_sweep::MakeWell(well, DriveNamed("card@1/4"), 0.0, 6865);
+        const WaveSettings_t before = ReadWaveSettings(obj.get());
+        const int32_t points = obj->pred.PointCount;
+        const int32_t nodes = obj->pred.FeaNodeCount;
+        const double dt = obj->pred.DT;
+        ASSERT_TRUE(CalcWavePredNew(GatherPredSettings(obj.get()), &obj->pred));
+        const WaveSettings_t after = ReadWaveSettings(obj.get());
+        EXPECT_EQ(std::memcmp(&before, &after, sizeof before), 0);
+        EXPECT_EQ(after.predNodesPerSection, 10);
+        EXPECT_EQ(obj->pred.PointCount, points);
+        EXPECT_EQ(obj->pred.FeaNodeCount, nodes);
+        EXPECT_EQ(obj->pred.DT, dt);
+    }
 }
 
 // The pump load is the plunger's load as the pump end clamps it: never below 0 or above fo by
