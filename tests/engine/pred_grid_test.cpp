@@ -33,6 +33,7 @@ struct GridCase {
 };
 
 std::string GridCaseName(const testing::TestParamInfo<GridCase>& info) { return info.param.name; }
+void PrintTo(const GridCase& c, std::ostream* os) { *os << c.name; }
 
 std::vector<GridCase> TaperedGridCases() {
     std::vector<GridCase> cases;
