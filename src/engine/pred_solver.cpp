@@ -278,8 +278,12 @@ void March(int32_t cycles, WaveModel* pred, PredWorkspace& w, const PredMarchGri
     const int32_t P = grid.points;
     const int32_t n = pred->PointCount;
     const int32_t rt = grid.timeRefinement;
-    const FeaNode& lastNode = pred->nodes[pred->FeaNodeCount - 1];
-    const double pumpSegmentStiffness = lastNode.modulusPsf * lastNode.areaFt2 / (lastNode.dx / grid.spaceRefinement);
+    // The pump grid point carries half of the last segment, as every other point carries half of
+    // each segment beside it: a massless end would put the plunger where the two points above
+    // extrapolate to, so that every ripple of the rods turned the plunger and worked its valves.
+    const PointCoefficients pumpShare =
+        SegmentShare(pred->nodes[pred->FeaNodeCount - 1], pred->tapers->halfPiOverLength, grid);
+    const PumpPointInertia pumpPoint{pumpShare.mass, pumpShare.damp, pumpShare.kAbove};
     const MarchKernel marchInterior = ChooseMarchKernel();
     for (int32_t cycle = 0; cycle < cycles; ++cycle) {
         const bool lastCycle = cycle == cycles - 1;
@@ -292,7 +296,8 @@ void March(int32_t cycles, WaveModel* pred, PredWorkspace& w, const PredMarchGri
                           w.kAbove, movingDown ? w.overDn : w.overUp, P);
             // An event between two card points belongs to the first point that shows it.
             const int32_t point = phase == 0 ? cardPoint : (cardPoint + 1 == n ? 0 : cardPoint + 1);
-            const PumpRodEnd rods = ThreePointRodEnd(w.next[P - 1], w.next[P - 2], pumpSegmentStiffness);
+            const PumpRodEnd rods = InertialRodEnd(pumpPoint, movingDown ? pred->dampDn : pred->dampUp, w.current[P],
+                                                   w.previous[P], w.current[P - 1], w.next[P - 1]);
             double plungerLoad = 0.0;
             w.next[P] = PredPumpBoundaryStep(boundary, pred, point, rods, w.current[P], &plungerLoad);
             if (lastCycle && phase == 0) {
