@@ -9,6 +9,7 @@
 #include "engine/fea_node.h"
 #include "engine/pred_common.h"
 #include "engine/pred_grid.h"
+#include "engine/pump_boundary.h"
 #include "engine/solve_settings.h"
 #include "engine/taper_list.h"
 #include "engine/wave_model.h"
@@ -175,6 +176,13 @@ void FillCardPointLoads(const PredSettings& settings, const WaveModel* pred, con
 double MarchSegmentStiffness(const WaveModel* pred, const int32_t* marchPoint, int32_t k) {
     const FeaNode& node = pred->nodes[k];
     return node.areaFt2 / (node.dx / SegmentsOf(marchPoint, k)) * node.modulusPsf;
+}
+
+PumpPointInertia PumpPointShare(const WaveModel* pred, const PredMarchGrid& grid, const int32_t* marchPoint) {
+    const int32_t last = pred->FeaNodeCount - 1;
+    const SegmentShare share =
+        ShareOf(pred->nodes[last], SegmentsOf(marchPoint, last), pred->tapers->halfPiOverLength, grid.dt);
+    return {share.mass, share.damp, share.stiffness};
 }
 
 MarchKernel ChooseMarchKernel() {

@@ -3,6 +3,7 @@
 
 struct PredMarchGrid;
 struct PredSettings;
+struct PumpPointInertia;
 struct WaveModel;
 
 // The update of the march points of one run, for the rod moving up ([0]) and down ([1]):
@@ -33,6 +34,10 @@ void FillCardPointLoads(const PredSettings& settings, const WaveModel* pred, con
 
 // The rod stiffness EA/dx of the march segments of card node k.
 double MarchSegmentStiffness(const WaveModel* pred, const int32_t* marchPoint, int32_t k);
+
+// The pump grid point's half of the last march segment (its mass and damping) and that
+// segment's stiffness: the pump point carries its inertia as every other point does.
+PumpPointInertia PumpPointShare(const WaveModel* pred, const PredMarchGrid& grid, const int32_t* marchPoint);
 
 // One explicit update of the interior march points by the runs; `direction` 1 when the polished
 // rod moves down, else 0.

@@ -215,7 +215,10 @@ void March(int32_t cycles, WaveModel* pred, PredWorkspace& w, const PredMarchGri
     const int32_t P = grid.points;
     const int32_t n = pred->PointCount;
     const int32_t rt = grid.timeRefinement;
-    const double pumpSegmentStiffness = MarchSegmentStiffness(pred, w.marchPoint, pred->FeaNodeCount - 1);
+    // The pump grid point carries half of the last segment, as every other point carries half of
+    // each segment beside it: a massless end would put the plunger where the two points above
+    // extrapolate to, so that every ripple of the rods turned the plunger and worked its valves.
+    const PumpPointInertia pumpPoint = PumpPointShare(pred, grid, w.marchPoint);
     const MarchKernel marchInterior = ChooseMarchKernel();
     for (int32_t cycle = 0; cycle < cycles; ++cycle) {
         const bool lastCycle = cycle == cycles - 1;
@@ -227,7 +230,8 @@ void March(int32_t cycles, WaveModel* pred, PredWorkspace& w, const PredMarchGri
             marchInterior(w.next, w.current, w.previous, w.runs, w.runCount, movingDown ? 1 : 0);
             // An event between two card points belongs to the first point that shows it.
             const int32_t point = phase == 0 ? cardPoint : (cardPoint + 1 == n ? 0 : cardPoint + 1);
-            const PumpRodEnd rods = ThreePointRodEnd(w.next[P - 1], w.next[P - 2], pumpSegmentStiffness);
+            const PumpRodEnd rods = InertialRodEnd(pumpPoint, movingDown ? pred->dampDn : pred->dampUp, w.current[P],
+                                                   w.previous[P], w.current[P - 1], w.next[P - 1]);
             double plungerLoad = 0.0;
             w.next[P] = PredPumpBoundaryStep(boundary, pred, point, rods, w.current[P], &plungerLoad);
             if (lastCycle && phase == 0) {

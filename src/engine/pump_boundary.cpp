@@ -56,11 +56,20 @@ bool MakePredBoundaryContext(const PredSettings& settings, const WaveModel* pred
     c.partialCurves = settings.fillage < 1.0;
     c.releaseCurve = c.partialCurves && settings.compression != 0.0;
     c.plungerCurves = c.partialCurves && settings.compression > 0.0;
+    c.neverLoads = c.partialCurves && !(settings.compression > 0.0) && !(settings.compression < 0.0);
     return true;
 }
 
 PumpRodEnd ThreePointRodEnd(double a, double b, double eaOverDx) {
     return {(2.0 * a - 0.5 * b) / 1.5, 1.5 * eaOverDx, a};
+}
+
+PumpRodEnd InertialRodEnd(const PumpPointInertia& point, double g, double current, double previous,
+                          double currentAbove, double newAbove) {
+    const double alpha = point.mass + g * point.damping;
+    const double free = (2.0 * point.mass + g * point.damping) * current - point.mass * previous +
+                        point.stiffness * (currentAbove - current);
+    return {free / alpha, alpha, newAbove};
 }
 
 namespace {
@@ -197,6 +206,10 @@ void StepPickup(const PredBoundaryContext& c, WaveModel* pred, int32_t i, const 
         *end = OnLinearRamp(c, rods, (rods.alpha * rods.z0 + k * last[NoLoadSlot]) / (rods.alpha + k));
     }
     last[LoadPickupSlot] = value;
+    // A flat pickup curve gives no load at any plunger position: no valve ever acts, so the
+    // plunger passing below where the pickup began (by the drift of the start-up cycles) is no
+    // change of the pump's state.
+    if (c.neverLoads) return;
     if (end->v > last[NoLoadSlot]) {
         pred->pumpState = NoLoad;
         RecordPumpEvent(&pred->pump, NoLoadEvent, end->v, i);
@@ -210,9 +223,12 @@ void StepFullLoad(const PredBoundaryContext& c, WaveModel* pred, int32_t i, cons
                   double value, PumpEnd* end) {
     double* last = pred->pump.stateLastPos;
     *end = {FullLoadDisplacement(rods, c.fo), c.fo, true, false};
-    if (end->v > last[LoadPickupSlot]) {
+    // Back below where the load reached fo, the plunger has drawn nothing into the barrel: the
+    // standing valve closes on what the pickup left there, and the load falls back along the
+    // pickup's own ramp or curve. That pickup goes on from where it began, so it records no new
+    // event, which would also move the start of the pickup curve to here.
+    if (end->v > pred->pump.eventPos[FullLoadEvent]) {
         pred->pumpState = LoadPickup;
-        RecordPumpEvent(&pred->pump, LoadPickupEvent, end->v, i);
         return;
     }
     last[FullLoadSlot] = value;

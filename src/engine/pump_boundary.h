@@ -24,6 +24,7 @@ struct PredBoundaryContext {
     bool partialCurves;   // fillage < 1: the fillage curves replace the linear ramps
     bool releaseCurve;    // ... and compression != 0 (NaN included)
     bool plungerCurves;   // ... and compression > 0: the curves act on the plunger itself
+    bool neverLoads;      // ... and compression 0 or NaN: a flat pickup curve, no load anywhere
 };
 
 // Fills the context from the settings and the card's last node, tubing and deepest taper; false
@@ -44,6 +45,21 @@ struct PumpRodEnd {
 // The rod end of a massless pump grid point whose load is the three-point stretch
 // (1.5 v - 2 a + 0.5 b) * EA/dx, a and b the new displacements of the two points above.
 PumpRodEnd ThreePointRodEnd(double a, double b, double eaOverDx);
+
+// The pump grid point's share of the last segment of a march, as every grid point of the march
+// carries half of each segment beside it.
+struct PumpPointInertia {
+    double mass;       // half the segment's mass over dt^2, lb/ft
+    double damping;    // half its damping over dt, lb/ft, before the damping factor
+    double stiffness;  // the segment's EA/dx, lb/ft
+};
+
+// The rod end of a pump grid point that carries its inertia, for one step of the march: the
+// step's balance mass (v - 2 c + p) + g damping (v - c) = stiffness (cAbove - c) + load, with
+// c and p the point's last two displacements, cAbove the last of the point above and g the
+// damping factor of the step; newAbove is the point above in the new row.
+PumpRodEnd InertialRodEnd(const PumpPointInertia& point, double g, double current, double previous,
+                          double currentAbove, double newAbove);
 
 // Pump-end displacement for point i; updates pred->pumpState and the events and last
 // displacements of pred->pump. `value` is the pump displacement of the last step.

@@ -1,10 +1,15 @@
 // Partial pump fillage with gas compression in the default predictive solver.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "engine/pred_solver.h"
+#include "engine/pred_sweep.h"
 #include "engine/pred_test_well.h"
+#include "engine/pump_boundary.h"
 
 namespace {
 
@@ -113,5 +118,161 @@ TEST(PredFillage, SteepCompressionStaysBounded) {
         }
     }
 }
+
+// The pump's states and events on the host's default grid against the same prediction on a grid
+// twelve times finer, where the march resolves the rods' motion near the valve turns: a state or
+// an event that the fine grid does not give is one the grid made, not the pump.
+struct StateCase {
+    const char* name;
+    pred_sweep::Well well;
+    bool measuredCard;  // the sweep's measured card drives the well, else the built-in unit
+    double damping;
+    double fo;
+    double tolerance;   // fraction of the cycle by which a state or an event may move
+};
+
+pred_sweep::Well SteelWell(double spm, double fillage, double compression) {
+    pred_sweep::Well well;
+    well.depth = 5000.0;
+    well.steelTapers = {{5000.0, 0.875}};
+    well.tubing = true;
+    well.anchorDepth = 5000.0;
+    well.spm = spm;
+    well.fillage = fillage;
+    well.compression = compression;
+    return well;
+}
+
+pred_sweep::Well AnchoredString(double depth, double spm, std::vector<std::pair<double, double>> tapers,
+                                double fillage, double compression) {
+    pred_sweep::Well well = SteelWell(spm, fillage, compression);
+    well.depth = depth;
+    well.anchorDepth = depth;
+    well.steelTapers = std::move(tapers);
+    return well;
+}
+
+// The partial-fillage wells of the tapered sweep whose cards the default grid already gives
+// within the sweep's bars: fillage 0.6 with compression 3 under the built-in unit at damping 0.05,
+// and fillage 0.8 with compression 1 under the measured card at damping 0.01, tubing anchored.
+std::vector<StateCase> StateCases() {
+    const std::vector<std::pair<double, double>> sb200 = {{1500, 1.0}, {1500, 0.875}, {1800, 0.75}, {200, 1.5}};
+    const std::vector<std::pair<double, double>> sb500 = {{1500, 1.0}, {1500, 0.875}, {1500, 0.75}, {500, 1.5}};
+    const std::vector<std::pair<double, double>> threeTapers = {{1500, 1.0}, {1500, 0.875}, {2000, 0.75}};
+    return {
+        // A valve turn right after the load reached fo, on the default grid only.
+        {"FluidPound5Spm", SteelWell(5.0, 0.3, 5.0), false, 0.1, 3000.0, 0.0},
+        {"HighFillage8Spm", SteelWell(8.0, 0.9, 5.0), false, 0.1, 3000.0, 0.0},
+        // Pumps that never take load: green all cycle.
+        {"NeverLoads10Spm", SteelWell(10.0, 0.6, 0.0), false, 0.05, 3000.0, 0.0},
+        {"NeverLoads3Spm", SteelWell(3.0, 0.6, 0.0), false, 0.01, 3000.0, 0.0},
+        {"SB200Unit", AnchoredString(5000.0, 10.0, sb200, 0.6, 3.0), false, 0.05, 3000.0, 0.01},
+        {"SB200MeasuredCard", AnchoredString(5000.0, 10.0, sb200, 0.8, 1.0), true, 0.01, 3000.0, 0.01},
+        {"SB500Unit", AnchoredString(5000.0, 12.0, sb500, 0.6, 3.0), false, 0.05, 3000.0, 0.01},
+        {"SB500MeasuredCard", AnchoredString(5000.0, 12.0, sb500, 0.8, 1.0), true, 0.01, 3000.0, 0.01},
+        {"ThreeTapersMeasuredCard", AnchoredString(5000.0, 15.0, threeTapers, 0.8, 1.0), true, 0.01, 3000.0, 0.01},
+    };
+}
+
+// The card's pump states, one a point, with the events of the solve.
+struct StateCard {
+    std::vector<int32_t> colors;
+    int32_t events[kPumpEventCount];
+};
+
+const pred_sweep::Drive kBuiltInUnit{"unit", pred_sweep::DriveKind::BuiltInUnit, 0.0};
+const pred_sweep::Drive kMeasuredCard{"card", pred_sweep::DriveKind::MeasuredCard, -1.0};
+
+StateCard SolveStates(const StateCase& c, int32_t nodesPerSection) {
+    auto obj = pred_sweep::MakeWell(c.well, c.measuredCard ? kMeasuredCard : kBuiltInUnit, c.damping, c.fo,
+                                    nodesPerSection);
+    EXPECT_TRUE(CalcWavePredNew(GatherPredSettings(obj.get()), &obj->pred)) << c.name;
+    const WaveModel& p = obj->pred;
+    StateCard card;
+    card.colors.assign(p.pumpColors, p.pumpColors + p.PointCount);
+    std::copy(p.pump.eventIndex, p.pump.eventIndex + kPumpEventCount, card.events);
+    return card;
+}
+
+// Distance between two phases of the cycle, the shorter way round.
+double PhaseGap(double a, double b) {
+    const double gap = std::fmod(std::fabs(a - b), 1.0);
+    return std::min(gap, 1.0 - gap);
+}
+
+// Whether the card shows `color` within `window` of the phase t.
+bool ShowsNear(const StateCard& card, int32_t color, double t, double window) {
+    const int32_t n = static_cast<int32_t>(card.colors.size());
+    for (int32_t j = 0; j < n; ++j) {
+        if (card.colors[j] == color && PhaseGap(static_cast<double>(j) / n, t) <= window) return true;
+    }
+    return false;
+}
+
+// Whether the card records `event`, or enters its state, within `window` of the phase t.
+bool EntersNear(const StateCard& card, PumpEvent event, double t, double window) {
+    const int32_t n = static_cast<int32_t>(card.colors.size());
+    if (PhaseGap(static_cast<double>(card.events[event]) / n, t) <= window) return true;
+    const int32_t color = PumpStateColor(static_cast<int32_t>(event) + 1);  // events are numbered after their states
+    for (int32_t j = 0; j < n; ++j) {
+        const bool enters = card.colors[j] == color && card.colors[(j + n - 1) % n] != color;
+        if (enters && PhaseGap(static_cast<double>(j) / n, t) <= window) return true;
+    }
+    return false;
+}
+
+class PumpStatesOnTheDefaultGrid : public ::testing::TestWithParam<StateCase> {};
+
+TEST_P(PumpStatesOnTheDefaultGrid, AreTheFineGridsStatesAndEvents) {
+    const StateCase& c = GetParam();
+    const StateCard card = SolveStates(c, 10);
+    const StateCard fine = SolveStates(c, 120);
+    const int32_t n = static_cast<int32_t>(card.colors.size());
+    ASSERT_GT(n, 0);
+    const double window = std::max(1.0 / n, c.tolerance);
+    for (int32_t i = 0; i < n; ++i) {
+        EXPECT_TRUE(ShowsNear(fine, card.colors[i], static_cast<double>(i) / n, window))
+            << "point " << i << " of " << n << " in a state the fine grid does not show there, colour " << std::hex
+            << static_cast<uint32_t>(card.colors[i]);
+    }
+    for (PumpEvent event : {LoadPickupEvent, FullLoadEvent, LoadReleaseEvent, NoLoadEvent}) {
+        EXPECT_TRUE(EntersNear(fine, event, static_cast<double>(card.events[event]) / n, window))
+            << "event " << event << " at point " << card.events[event] << " of " << n;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(PredFillage, PumpStatesOnTheDefaultGrid, ::testing::ValuesIn(StateCases()),
+                         [](const ::testing::TestParamInfo<StateCase>& info) { return info.param.name; });
+
+// Partial fillage without compression: the pickup curve is flat, so the pump never takes load.
+// Whatever the plunger does at the bottom of the stroke, the card stays in pickup all cycle.
+struct NeverLoadingCase {
+    double spm;
+    double damping;
+};
+
+class PumpThatNeverLoads : public ::testing::TestWithParam<NeverLoadingCase> {};
+
+TEST_P(PumpThatNeverLoads, StaysInPickupAllCycle) {
+    const NeverLoadingCase& c = GetParam();
+    auto obj = pred_sweep::MakeWell(SteelWell(c.spm, 0.6, 0.0), kBuiltInUnit, c.damping, 3000.0);
+    ASSERT_TRUE(CalcWavePredNew(GatherPredSettings(obj.get()), &obj->pred));
+    const WaveModel& p = obj->pred;
+    for (int32_t i = 0; i < p.PointCount; ++i) {
+        ASSERT_EQ(p.pumpColors[i], PumpStateColor(LoadPickup)) << "point " << i;
+        ASSERT_EQ(p.pumpLoad[i], 0.0) << "point " << i;
+    }
+    EXPECT_EQ(p.pump.eventIndex[NoLoadEvent], 0);
+    EXPECT_EQ(p.pump.eventPos[NoLoadEvent], 0.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(PredFillage, PumpThatNeverLoads,
+                         ::testing::Values(NeverLoadingCase{3.0, 0.1}, NeverLoadingCase{3.0, 0.01},
+                                           NeverLoadingCase{10.0, 0.05}, NeverLoadingCase{10.0, 0.01},
+                                           NeverLoadingCase{13.0, 0.1}, NeverLoadingCase{13.0, 0.01}),
+                         [](const ::testing::TestParamInfo<NeverLoadingCase>& info) {
+                             return "Spm" + std::to_string(static_cast<int>(info.param.spm)) + "Damping" +
+                                    std::to_string(static_cast<int>(std::lround(info.param.damping * 1000))) + "Permille";
+                         });
 
 }  // namespace

@@ -48,7 +48,7 @@ TEST(PredPumpBoundary, FullLoadHoldsFoUntilThePlungerTurnsDown) {
     b.next[b.M - 1] = 1.0;
     b.next[b.M - 2] = 1.0;
     b.obj->pred.pumpState = FullLoad;
-    b.obj->pred.pump.stateLastPos[LoadPickupSlot] = 10.0;
+    b.obj->pred.pump.eventPos[FullLoadEvent] = 10.0;  // the load reached fo far below
     b.current[b.M] = 5.0;  // far below: the plunger moves up
     const double v = b.Step(3);
     EXPECT_NEAR(b.PumpLoad(v), b.obj->fo, 1e-9 * b.obj->fo);
@@ -122,6 +122,86 @@ TEST(PredPumpBoundary, CardWithoutNodesIsLeftAlone) {
     EXPECT_EQ(b.Step(1), 0.0);
     EXPECT_EQ(b.obj->pred.pumpState, NoLoad);
     b.obj->pred.nodes = nodes;
+}
+
+// The pump point's balance over one step: its load is what the point needs, beyond the pull of
+// the segment above, to move from its last two displacements to v with its inertia and damping.
+TEST(PredPumpBoundary, InertialRodEndBalancesThePumpPoint) {
+    const PumpPointInertia point{2.0, 1.0, 5.0};
+    const struct {
+        double g, current, previous, currentAbove;
+    } table[] = {{0.0, 1.0, 0.9, 1.0}, {2.0, 1.0, 0.9, 1.0}, {0.5, 1.0, 1.0, 0.5}, {1.0, -0.3, 0.2, 0.4}};
+    for (const auto& row : table) {
+        const PumpRodEnd rods = InertialRodEnd(point, row.g, row.current, row.previous, row.currentAbove, 7.0);
+        EXPECT_EQ(rods.above, 7.0);
+        for (double v : {-1.0, 0.0, 0.25, 1.5}) {
+            const double needed = point.mass * (v - 2.0 * row.current + row.previous) +
+                                  row.g * point.damping * (v - row.current) -
+                                  point.stiffness * (row.currentAbove - row.current);
+            EXPECT_NEAR(rods.alpha * (v - rods.z0), needed, 1e-12) << row.g << " " << v;
+        }
+    }
+    // Free of load and of stretch, an undamped point keeps its speed, and damping slows it.
+    EXPECT_NEAR(InertialRodEnd(point, 0.0, 1.0, 0.9, 1.0, 0.0).z0, 1.1, 1e-12);
+    EXPECT_LT(InertialRodEnd(point, 2.0, 1.0, 0.9, 1.0, 0.0).z0, 1.1);
+}
+
+// A plunger that turns down before it has risen past where the load reached fo has drawn nothing
+// into the barrel: the pump goes back to the pickup it had not left for long, which goes on as if
+// the plunger had never reached fo, and records no pickup of its own.
+TEST(PredPumpBoundary, FullLoadFallsBackIntoItsPickupWithoutAnEvent) {
+    for (const double compression : {0.0, 3.0}) {
+        const bool curve = compression > 0.0;
+        BoundaryBench fallingBack;
+        BoundaryBench pickingUp;
+        for (BoundaryBench* b : {&fallingBack, &pickingUp}) {
+            b->obj->fillage = curve ? 0.6 : 1.0;
+            b->obj->compression = compression;
+            PumpSolveState& pump = b->obj->pred.pump;
+            RecordPumpEvent(&pump, LoadPickupEvent, 0.3, 42);    // the pickup began 0.3 ft down
+            RecordPumpEvent(&pump, LoadReleaseEvent, -3.0, 17);  // the last stroke's top
+            pump.stateLastPos[NoLoadSlot] = 0.3;
+            b->next[b->M - 1] = 0.2865;
+            b->next[b->M - 2] = 0.2865;
+            b->current[b->M] = 0.28;
+        }
+        RecordPumpEvent(&fallingBack.obj->pred.pump, FullLoadEvent, 0.286, 43);
+        fallingBack.obj->pred.pumpState = FullLoad;
+        pickingUp.obj->pred.pumpState = LoadPickup;
+
+        fallingBack.Step(44);  // the rods above put full load below where it was reached
+        EXPECT_EQ(fallingBack.obj->pred.pumpState, LoadPickup) << compression;
+        EXPECT_EQ(fallingBack.obj->pred.pump.eventIndex[LoadPickupEvent], 42) << compression;
+        EXPECT_EQ(fallingBack.obj->pred.pump.eventPos[LoadPickupEvent], 0.3) << compression;
+        const double resumed = fallingBack.Step(45);
+        const double neverLeft = pickingUp.Step(45);
+        EXPECT_EQ(resumed, neverLeft) << compression;
+        EXPECT_GT(fallingBack.PumpLoad(resumed), 0.0) << compression;
+        EXPECT_LT(fallingBack.PumpLoad(resumed), fallingBack.obj->fo) << compression;
+    }
+}
+
+// A flat pickup curve (partial fillage without compression, or a compression that is not a
+// number) takes no load anywhere, so no plunger travel moves the pump out of pickup; a pump with a
+// pickup to go back below returns to no load.
+TEST(PredPumpBoundary, PumpThatNeverLoadsStaysInPickupWhereverThePlungerGoes) {
+    const struct {
+        double compression;
+        int32_t state;
+    } table[] = {{0.0, LoadPickup}, {NAN, LoadPickup}, {3.0, NoLoad}};
+    for (const auto& row : table) {
+        BoundaryBench b;
+        b.obj->fillage = 0.6;
+        b.obj->compression = row.compression;
+        b.obj->pred.pumpState = LoadPickup;
+        b.obj->pred.pump.stateLastPos[NoLoadSlot] = 0.0;
+        b.next[b.M - 1] = 2.0;  // the rods far below where the pickup began
+        b.next[b.M - 2] = 2.0;
+        const double v = b.Step(5);
+        EXPECT_EQ(b.obj->pred.pumpState, row.state) << row.compression;
+        EXPECT_NEAR(b.PumpLoad(v), 0.0, 1e-9 * b.obj->fo) << row.compression;
+        EXPECT_EQ(b.obj->pred.pump.eventIndex[NoLoadEvent], row.state == NoLoad ? 5 : 0) << row.compression;
+    }
 }
 
 }  // namespace
