@@ -548,7 +548,8 @@ TESK_API uint8_t GetPermissibleLoads(TeskObj* obj, double* positions, double* lo
    its wave travel a step near 0.8 segment lengths and never above (the reported grid's 1 lets the pump valve chatter on
    a grid-scale mode that light damping never removes), so that on a tapered string the long rod nodes are split finer
    than the short sinker-bar nodes; segments short enough that the pump's load ramp is at most twice as stiff as the
-   last one; and more steps the lighter the damping (about 12,000 a cycle undamped, 2,000 at 0.1). All within 30 million
+   last one; and more steps the lighter the damping (about 6,000 a cycle undamped, 1,000 at 0.1, twice that where partial
+   fillage with compression shapes the pump's pickup and release). All within 30 million
    node updates: past that the steps fall back to the fewest the 0.8 limit allows, then no node takes more segments than
    fit, and each pickup and release is spread over at least the stretch under fo of half a last segment instead. The
    string starts moving with the polished rod, so a card that starts mid-stroke gives no start-up shock. The card keeps

@@ -94,12 +94,13 @@ int32_t LargestThatFits(int32_t low, int32_t high, Fits fits) {
 
 // The steps a card point the segments are sized for, before the work budget: enough for the
 // damping's steps a cycle and for the pump's ramp against the last segment.
-int32_t WantedSizingSteps(const WaveModel* pred, double interval, double fo, double rampTravel, int32_t fewest) {
-    const double wantedSteps = kPredUndampedStepsPerCycle * kPredDampingScale / (LighterDamping(pred) + kPredDampingScale);
+int32_t WantedSizingSteps(const WaveModel* pred, double interval, const PredPumpDemand& pump, int32_t fewest) {
+    const double undamped = kPredUndampedStepsPerCycle * (pump.fillageCurves ? kPredFillageCurveStepsFactor : 1.0);
+    const double wantedSteps = undamped * kPredDampingScale / (LighterDamping(pred) + kPredDampingScale);
     int32_t sizing = std::max(fewest, CeilCount(wantedSteps / pred->PointCount));
     // The pump's ramp stiffness fo/rampTravel against the last segment's EA/dx.
     const FeaNode& last = pred->nodes[pred->FeaNodeCount - 1];
-    const double rampToNode = fo * last.dx / (rampTravel * last.modulusPsf * last.areaFt2);
+    const double rampToNode = pump.fo * last.dx / (pump.rampTravel * last.modulusPsf * last.areaFt2);
     if (std::isfinite(rampToNode)) {
         const double lastSegments = std::ceil(rampToNode / kPredMaxRampToSegment - kCountSlack);
         sizing = std::max(sizing, CeilCount(lastSegments * NodeCourant(last, interval) / kPredMaxCourant));
@@ -113,7 +114,7 @@ int32_t NodeMarchSegments(const PredMarchGrid& grid, const FeaNode& node) {
     return SegmentsFor(NodeCourant(node, grid.interval), grid.sizingSteps, grid.maxNodeSegments);
 }
 
-PredMarchGrid ChoosePredMarchGrid(const WaveModel* pred, int32_t cycles, double fo, double rampTravel) {
+PredMarchGrid ChoosePredMarchGrid(const WaveModel* pred, int32_t cycles, const PredPumpDemand& pump) {
     const int32_t n = pred->PointCount;
     const int32_t M = pred->FeaNodeCount;
     const double interval = CardPointInterval(pred);
@@ -126,7 +127,7 @@ PredMarchGrid ChoosePredMarchGrid(const WaveModel* pred, int32_t cycles, double 
         return SizeSegments(pred, interval, unrefinedWorkPerNode, sizingSteps, maxSegments);
     };
     const auto withinBudget = [](const Sizing& s) { return s.work <= kPredMarchWorkBudget; };
-    Sizing chosen = size(WantedSizingSteps(pred, interval, fo, rampTravel, fewestSteps), kMaxRefinement);
+    Sizing chosen = size(WantedSizingSteps(pred, interval, pump, fewestSteps), kMaxRefinement);
     if (!withinBudget(chosen)) {
         const int32_t steps = LargestThatFits(fewestSteps, chosen.sizingSteps, [&](int32_t s) {
             return s == fewestSteps || withinBudget(size(s, kMaxRefinement));

@@ -34,17 +34,21 @@ struct WaveModel;
 //   stiffer than the last segment;
 // - at least kPredUndampedStepsPerCycle * s / (damping + s) steps a cycle, s = kPredDampingScale:
 //   waves that the valve sends up the rods ring for many cycles at light damping, and their
-//   fronts need a fine grid; heavy damping needs little. Long strings and partial fillage ring
-//   longest: a 10,000 ft string over sinker bars at fillage 0.8 and damping 0.01 needs about
-//   8,000 steps a cycle to come within 2 % of a grid eight times finer. The refinement grows
-//   smoothly as the damping falls, so no damping has a jump of the card beyond that of one step
-//   of refinement;
+//   fronts need a fine grid; heavy damping needs little. The refinement grows smoothly as the
+//   damping falls, so no damping has a jump of the card beyond that of one step of refinement;
+// - kPredFillageCurveStepsFactor times as many where the fillage curves shape pickup and release
+//   (partial fillage with compression). There the plunger meets the curves late in its stroke,
+//   slowly, while the rods ring: the ripples carry it to fo or to no load and back many times a
+//   stroke, and each such turn changes the rest of the cycle. On short fast strings (2,000 ft at
+//   20 spm, fillage 0.7, compression 2) the card comes within 5 % of a grid thirty times finer
+//   only with those steps, while at full fillage half of them leave a one-taper well within 1.5 %;
 // all within kPredMarchWorkBudget node updates: beyond it the steps a cycle fall back to the
 // fewest the Courant limit allows, then no card node takes more than the segments that fit, and
 // the pump ramps are widened to kPredMaxRampToSegment segment stiffnesses instead.
 constexpr double kPredMaxCourant = 0.8;
 constexpr double kPredMaxRampToSegment = 2.0;
-constexpr double kPredUndampedStepsPerCycle = 12000.0;
+constexpr double kPredUndampedStepsPerCycle = 6000.0;
+constexpr double kPredFillageCurveStepsFactor = 2.0;
 constexpr double kPredDampingScale = 0.02;
 constexpr double kPredMarchWorkBudget = 3.0e7;
 
@@ -61,10 +65,16 @@ struct PredMarchGrid {
     double maxRampStiffness;    // lb/ft: the pump's load ramps are held to at most this
 };
 
-// The march grid of the card over `cycles` cycles, given the load the pump lifts and the plunger
-// travel over which its ramps pick it up (ft). Needs the checks of CalcWavePredNew passed
-// (points, nodes of finite positive stiffness and mass).
-PredMarchGrid ChoosePredMarchGrid(const WaveModel* pred, int32_t cycles, double fo, double rampTravel);
+// What the pump end asks of the march grid.
+struct PredPumpDemand {
+    double fo;            // the load the pump lifts, lb
+    double rampTravel;    // plunger travel over which its linear ramps pick fo up, ft
+    bool fillageCurves;   // the fillage curves shape pickup and release
+};
+
+// The march grid of the card over `cycles` cycles for the pump end's demand. Needs the checks of
+// CalcWavePredNew passed (points, nodes of finite positive stiffness and mass).
+PredMarchGrid ChoosePredMarchGrid(const WaveModel* pred, int32_t cycles, const PredPumpDemand& pump);
 
 // March segments of a card node on the grid (at least 1, at most grid.maxNodeSegments); the
 // segments of one node are equal.

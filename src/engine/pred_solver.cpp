@@ -255,7 +255,7 @@ bool ReadyToMarch(const PredSettings& settings, const WaveModel* pred, PredBound
         !MakePredBoundaryContext(settings, pred, boundary)) {
         return false;
     }
-    *grid = ChoosePredMarchGrid(pred, settings.cycles, boundary->fo, boundary->m);
+    *grid = ChoosePredMarchGrid(pred, settings.cycles, {boundary->fo, boundary->m, boundary->releaseCurve});
     return PredMarchWorkFits(pred, *grid, settings.cycles);
 }
 

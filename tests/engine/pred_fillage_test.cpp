@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -119,9 +120,15 @@ TEST(PredFillage, SteepCompressionStaysBounded) {
     }
 }
 
-// The pump's states and events on the host's default grid against the same prediction on a grid
-// twelve times finer, where the march resolves the rods' motion near the valve turns: a state or
-// an event that the fine grid does not give is one the grid made, not the pump.
+// The pump's states and events on the host's default grid against the same prediction on grids
+// twelve and twenty-four times finer, where the march resolves the rods' motion near the valve
+// turns: a state or an event that no fine grid gives is one the grid made, not the pump. Two fine
+// grids, because at light damping a ripple may carry the plunger to within a percent of fo or of
+// no load (a near stall): whether it touches is then decided by tens of pounds, and the fine grids
+// themselves differ there (rods over 200 ft of sinker bars, 10 spm, fillage 0.6: a pickup that
+// peaks at 2,961 lb of 3,000 on the default grid and at 2,997 on the grid twenty-four times finer
+// touches 3,000 on the grid twelve times finer, turns to release and comes back to full load).
+
 struct StateCase {
     const char* name;
     pred_sweep::Well well;
@@ -130,6 +137,8 @@ struct StateCase {
     double fo;
     double tolerance;   // fraction of the cycle by which a state or an event may move
 };
+
+void PrintTo(const StateCase& c, std::ostream* os) { *os << c.name; }
 
 pred_sweep::Well SteelWell(double spm, double fillage, double compression) {
     pred_sweep::Well well;
@@ -152,13 +161,17 @@ pred_sweep::Well AnchoredString(double depth, double spm, std::vector<std::pair<
     return well;
 }
 
-// The partial-fillage wells of the tapered sweep whose cards the default grid already gives
-// within the sweep's bars: fillage 0.6 with compression 3 under the built-in unit at damping 0.05,
-// and fillage 0.8 with compression 1 under the measured card at damping 0.01, tubing anchored.
+// The partial-fillage wells of the tapered sweep: fillage 0.6 with compression 3 under the built-in
+// unit at damping 0.05, and fillage 0.8 with compression 1 under the measured card at damping
+// 0.01, tubing anchored. Not the 10,000 ft string under the measured card: its plunger bounces at
+// the bottom of the stroke to within 0.3 % of fo, and whether a bounce touches fo changes the rest
+// of the run, so no two fine grids agree on its states (the sweep lists it as a knife edge).
 std::vector<StateCase> StateCases() {
     const std::vector<std::pair<double, double>> sb200 = {{1500, 1.0}, {1500, 0.875}, {1800, 0.75}, {200, 1.5}};
     const std::vector<std::pair<double, double>> sb500 = {{1500, 1.0}, {1500, 0.875}, {1500, 0.75}, {500, 1.5}};
     const std::vector<std::pair<double, double>> threeTapers = {{1500, 1.0}, {1500, 0.875}, {2000, 0.75}};
+    const std::vector<std::pair<double, double>> deep = {{2500, 1.0}, {2800, 0.875}, {4200, 0.75}, {500, 1.5}};
+    const std::vector<std::pair<double, double>> short1500 = {{400, 0.875}, {500, 0.75}, {600, 0.75}};
     return {
         // A valve turn right after the load reached fo, on the default grid only.
         {"FluidPound5Spm", SteelWell(5.0, 0.3, 5.0), false, 0.1, 3000.0, 0.0},
@@ -171,6 +184,10 @@ std::vector<StateCase> StateCases() {
         {"SB500Unit", AnchoredString(5000.0, 12.0, sb500, 0.6, 3.0), false, 0.05, 3000.0, 0.01},
         {"SB500MeasuredCard", AnchoredString(5000.0, 12.0, sb500, 0.8, 1.0), true, 0.01, 3000.0, 0.01},
         {"ThreeTapersMeasuredCard", AnchoredString(5000.0, 15.0, threeTapers, 0.8, 1.0), true, 0.01, 3000.0, 0.01},
+        {"ThreeTapersUnit", AnchoredString(5000.0, 15.0, threeTapers, 0.6, 3.0), false, 0.05, 3000.0, 0.01},
+        {"Deep4Unit", AnchoredString(10000.0, 7.0, deep, 0.6, 3.0), false, 0.05, 5300.0, 0.01},
+        {"String1500ftUnit", AnchoredString(1500.0, 18.0, short1500, 0.6, 3.0), false, 0.05, 2600.0, 0.01},
+        {"String1500ftMeasuredCard", AnchoredString(1500.0, 18.0, short1500, 0.8, 1.0), true, 0.01, 2600.0, 0.01},
     };
 }
 
@@ -226,17 +243,20 @@ class PumpStatesOnTheDefaultGrid : public ::testing::TestWithParam<StateCase> {}
 TEST_P(PumpStatesOnTheDefaultGrid, AreTheFineGridsStatesAndEvents) {
     const StateCase& c = GetParam();
     const StateCard card = SolveStates(c, 10);
-    const StateCard fine = SolveStates(c, 120);
+    const StateCard fine[] = {SolveStates(c, 120), SolveStates(c, 240)};
     const int32_t n = static_cast<int32_t>(card.colors.size());
     ASSERT_GT(n, 0);
     const double window = std::max(1.0 / n, c.tolerance);
+    const auto anyFine = [&](const auto& shows) { return shows(fine[0]) || shows(fine[1]); };
     for (int32_t i = 0; i < n; ++i) {
-        EXPECT_TRUE(ShowsNear(fine, card.colors[i], static_cast<double>(i) / n, window))
-            << "point " << i << " of " << n << " in a state the fine grid does not show there, colour " << std::hex
+        const double t = static_cast<double>(i) / n;
+        EXPECT_TRUE(anyFine([&](const StateCard& f) { return ShowsNear(f, card.colors[i], t, window); }))
+            << "point " << i << " of " << n << " in a state no fine grid shows there, colour " << std::hex
             << static_cast<uint32_t>(card.colors[i]);
     }
     for (PumpEvent event : {LoadPickupEvent, FullLoadEvent, LoadReleaseEvent, NoLoadEvent}) {
-        EXPECT_TRUE(EntersNear(fine, event, static_cast<double>(card.events[event]) / n, window))
+        const double t = static_cast<double>(card.events[event]) / n;
+        EXPECT_TRUE(anyFine([&](const StateCard& f) { return EntersNear(f, event, t, window); }))
             << "event " << event << " at point " << card.events[event] << " of " << n;
     }
 }

@@ -64,7 +64,7 @@ TEST_P(TaperedGrid, EveryNodeMarchesNearTheCourantTargetWithinTheBudget) {
     const GridCase& c = GetParam();
     auto obj = pred_sweep::MakeWell(c.well, pred_sweep::TaperedUnitDrive(), c.damping, 4000);
     const WaveModel& pred = obj->pred;
-    const PredMarchGrid grid = ChoosePredMarchGrid(&pred, obj->predCycles, obj->fo, 0.01);
+    const PredMarchGrid grid = ChoosePredMarchGrid(&pred, obj->predCycles, {obj->fo, 0.01, false});
     ASSERT_GT(grid.steps, 0);
     int32_t segments = 0;
     for (int32_t k = 0; k < pred.FeaNodeCount; ++k) {
@@ -89,7 +89,7 @@ TEST(TaperedGrid, StringBeyondTheBudgetCapsItsSegmentsAndStillSolves) {
     LogCapture quiet;
     const GridCase c = TaperedGridCases().back();
     auto obj = pred_sweep::MakeWell(c.well, pred_sweep::TaperedUnitDrive(), c.damping, 4000);
-    const PredMarchGrid grid = ChoosePredMarchGrid(&obj->pred, obj->predCycles, obj->fo, 0.01);
+    const PredMarchGrid grid = ChoosePredMarchGrid(&obj->pred, obj->predCycles, {obj->fo, 0.01, false});
     EXPECT_LT(grid.maxNodeSegments, 1 << 24);
     EXPECT_LE(grid.updates, kPredMarchWorkBudget);
     const pred_sweep::Card card = pred_sweep::Solve(obj.get());

@@ -78,8 +78,8 @@ void ExpectHolds(const Outcome& o, const std::string& label) {
     EXPECT_TRUE(o.solved) << label << ": range failure";
     EXPECT_TRUE(o.pumpInRange) << label << ": a pump load outside [0, fo]";
     EXPECT_TRUE(o.finite) << label << ": a surface load that is not finite";
-    EXPECT_LT(o.surfaceNrmse, 0.05) << label;
-    EXPECT_LT(o.pumpNrmse, 0.05) << label;
+    EXPECT_LT(o.surfaceNrmse, o.SurfaceBar()) << label;
+    EXPECT_LT(o.pumpNrmse, o.PumpBar()) << label;
     EXPECT_LE(o.switches, o.referenceSwitches + 2) << label;
 }
 
@@ -138,28 +138,38 @@ TEST(PredSweep, WellsTheSweepDoesNotNameHold) {
 }
 
 // Checks every case of a sweep and prints its table and figures: cases holding, the worst nRMSE
-// of surface and pump loads, and the most valve switches beyond the reference's.
+// of surface and pump loads, and the most valve switches beyond the reference's. A knife-edge case
+// (pred_sweep.h) is listed with its reference's own spread, which is then its bar.
 void CheckAndReport(const std::vector<Job>& jobs, const std::vector<Outcome>& outcomes) {
     int holds = 0;
     double worstSurface = 0;
     double worstPump = 0;
     int worstExcess = -1000;
+    int knifeEdges = 0;
     std::printf("%-22s %-12s %7s %7s  %8s %8s %9s\n", "well", "drive", "damping", "fo", "surface", "pump", "switches");
     for (size_t i = 0; i < jobs.size(); ++i) {
         const Job& j = jobs[i];
         const Outcome& o = outcomes[i];
         holds += o.Holds() ? 1 : 0;
-        worstSurface = std::max(worstSurface, o.surfaceNrmse);
-        worstPump = std::max(worstPump, o.pumpNrmse);
+        if (!o.KnifeEdge()) {
+            worstSurface = std::max(worstSurface, o.surfaceNrmse);
+            worstPump = std::max(worstPump, o.pumpNrmse);
+        }
         worstExcess = std::max(worstExcess, o.switches - o.referenceSwitches);
         std::printf("%-22s %-12s %7.3f %7.0f  %7.2f%% %7.2f%% %4d/%-4d %s\n", j.name.c_str(), j.drive.name, j.damping,
                     j.fo, 100 * o.surfaceNrmse, 100 * o.pumpNrmse, o.switches, o.referenceSwitches,
                     o.Holds() ? "" : "FAILS");
+        if (o.KnifeEdge()) {
+            ++knifeEdges;
+            std::printf("    knife edge: fo %+g %% moves the reference itself by %.2f%% / %.2f%%\n",
+                        100 * pred_sweep::kKnifeEdgeFoChange, 100 * o.referenceSurfaceSpread,
+                        100 * o.referencePumpSpread);
+        }
         ExpectHolds(o, Label(j.name.c_str(), {j.drive.name, j.damping, j.fo}));
     }
-    std::printf("%d of %zu cases hold; worst nRMSE surface %.2f%%, pump %.2f%%; most valve switches beyond the "
-                "reference's: %d\n",
-                holds, jobs.size(), 100 * worstSurface, 100 * worstPump, worstExcess);
+    std::printf("%d of %zu cases hold; worst nRMSE surface %.2f%%, pump %.2f%% (knife edges aside); most valve "
+                "switches beyond the reference's: %d; knife edges: %d\n",
+                holds, jobs.size(), 100 * worstSurface, 100 * worstPump, worstExcess, knifeEdges);
 }
 
 // The whole one-taper sweep, with its table.
@@ -190,7 +200,7 @@ TEST(PredGrid, MarchStaysBelowCourantOneAndRefinesSmoothlyAsDampingFalls) {
     int32_t lastSteps = 0;
     for (double damping : {0.5, 0.2, 0.1, 0.05, 0.02, 0.01, 0.0}) {
         auto obj = pred_sweep::MakeWell(Well{}, DriveNamed("unit"), damping, 4000);
-        const PredMarchGrid grid = ChoosePredMarchGrid(&obj->pred, obj.get()->predCycles, obj->fo, 0.01);
+        const PredMarchGrid grid = ChoosePredMarchGrid(&obj->pred, obj->predCycles, {obj->fo, 0.01, false});
         EXPECT_LE(grid.courant, kPredMaxCourant) << damping;
         EXPECT_GE(grid.steps, lastSteps) << damping;
         lastSteps = grid.steps;
@@ -215,7 +225,7 @@ TEST(PredGrid, NodesFarFromARodsGiveABoundedGridOrARefusal) {
         for (double rampTravel : {0.01, 1e-300}) {
             auto obj = pred_sweep::MakeWell(Well{}, DriveNamed("unit"), 0.0, 4000);
             for (int32_t k = 0; k < obj->pred.FeaNodeCount; ++k) obj->pred.nodes[k].density *= densityScale;
-            const PredMarchGrid grid = ChoosePredMarchGrid(&obj->pred, obj.get()->predCycles, obj->fo, rampTravel);
+            const PredMarchGrid grid = ChoosePredMarchGrid(&obj->pred, obj->predCycles, {obj->fo, rampTravel, false});
             EXPECT_GE(grid.maxNodeSegments, 1) << densityScale << " " << rampTravel;
             EXPECT_GE(grid.points, obj->pred.FeaNodeCount) << densityScale << " " << rampTravel;
             EXPECT_GE(grid.timeRefinement, 1) << densityScale << " " << rampTravel;
