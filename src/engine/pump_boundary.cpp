@@ -85,11 +85,18 @@ struct FillageCurve {
     bool flat;
 };
 
-double Sigma(double K, double z) {
-    double zc = z < 500.0 ? z : 500.0;  // NaN takes 500 too
+// The logistic K/(1 + e^z) with z held to [-500, 500] (NaN taken as 500), and its slope in z,
+// 0 where z is held.
+ValueAndSlope SigmaWithSlope(double K, double z) {
+    const bool held = !(z < 500.0 && z > -500.0);
+    double zc = z < 500.0 ? z : 500.0;
     zc = zc > -500.0 ? zc : -500.0;
-    return K / (1.0 + std::exp(zc));
+    const double e = std::exp(zc);
+    const double sigma = K / (1.0 + e);
+    return {sigma, held ? 0.0 : -sigma * (e / (1.0 + e))};
 }
+
+double Sigma(double K, double z) { return SigmaWithSlope(K, z).value; }
 
 FillageCurve MakeCurve(double foEA, double B, double x0, double zStart, double zEnd) {
     FillageCurve curve;
@@ -103,12 +110,17 @@ FillageCurve MakeCurve(double foEA, double B, double x0, double zStart, double z
     return curve;
 }
 
-double CurveStrain(const FillageCurve& curve, double p) {
-    if (curve.flat) return 0.0;
-    const double zp = -curve.B * (p - curve.x0);
-    const double s = curve.ratio * Sigma(curve.K, zp) - curve.ratio * curve.sigmaStart;
-    return std::isfinite(s) ? s : 0.0;
+// The curve's strain at the plunger position p (in), and its slope in p.
+ValueAndSlope CurveStrainWithSlope(const FillageCurve& curve, double p) {
+    if (curve.flat) return {0.0, 0.0};
+    const ValueAndSlope sigma = SigmaWithSlope(curve.K, -curve.B * (p - curve.x0));
+    const double s = curve.ratio * sigma.value - curve.ratio * curve.sigmaStart;
+    if (!std::isfinite(s)) return {0.0, 0.0};
+    const double slope = curve.ratio * sigma.slope * -curve.B;
+    return {s, std::isfinite(slope) ? slope : 0.0};
 }
+
+double CurveStrain(const FillageCurve& curve, double p) { return CurveStrainWithSlope(curve, p).value; }
 
 double Min(double x, double y) { return x < y ? x : y; }
 
@@ -155,19 +167,29 @@ double Clamp(double load, double fo) { return load < 0.0 ? 0.0 : (load > fo ? fo
 // The displacement of full load, where the rods pull fo.
 double FullLoadDisplacement(const PumpRodEnd& rods, double fo) { return rods.z0 + fo / rods.alpha; }
 
+// The curve's strain held to [0, foEA] at the plunger displacement v (ft), and its slope in v.
+ValueAndSlope ClampedCurveAt(const PredBoundaryContext& c, const FillageCurve& curve, double v) {
+    const ValueAndSlope s = CurveStrainWithSlope(curve, kInchesPerFootDown * v);
+    if (!(s.value > 0.0)) return {0.0, 0.0};
+    if (!(s.value < c.foEA)) return {c.foEA, 0.0};
+    return {s.value, s.slope * kInchesPerFootDown};
+}
+
 // The plunger displacement where the rods' load equals the clamped curve's load at the plunger
 // itself. The rods' load rises and the curve's falls with v, so the root in [z0, zF] is unique.
 PumpEnd SolvePlungerOnCurve(const PredBoundaryContext& c, const FillageCurve& curve, const PumpRodEnd& rods) {
     const double zF = FullLoadDisplacement(rods, c.fo);
-    const auto clampedCurve = [&](double v) {
-        const double s = CurveStrain(curve, kInchesPerFootDown * v);
-        return Min(s > 0.0 ? s : 0.0, c.foEA);
-    };
-    if (clampedCurve(zF) == c.foEA) return {zF, c.fo, true, false};
-    if (clampedCurve(rods.z0) == 0.0) return {rods.z0, 0.0, false, true};
+    const double curveAtFull = ClampedCurveAt(c, curve, zF).value;
+    if (curveAtFull == c.foEA) return {zF, c.fo, true, false};
+    const double curveAtNone = ClampedCurveAt(c, curve, rods.z0).value;
+    if (curveAtNone == 0.0) return {rods.z0, 0.0, false, true};
     const double ea = c.e * c.h;  // of the last node: a strain there times it is the load
-    const auto excess = [&](double v) { return rods.alpha * (v - rods.z0) / ea - clampedCurve(v); };
-    const double v = RootInBracket(excess, rods.z0, zF);
+    const double rodsPerFoot = rods.alpha / ea;
+    const auto excess = [&](double v) {
+        const ValueAndSlope on = ClampedCurveAt(c, curve, v);
+        return ValueAndSlope{rodsPerFoot * (v - rods.z0) - on.value, rodsPerFoot - on.slope};
+    };
+    const double v = RootInBracket(excess, rods.z0, -curveAtNone, zF, rodsPerFoot * (zF - rods.z0) - curveAtFull);
     return {v, Clamp(rods.alpha * (v - rods.z0), c.fo), false, false};
 }
 
