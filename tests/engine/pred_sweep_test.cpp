@@ -137,6 +137,52 @@ TEST(PredSweep, WellsTheSweepDoesNotNameHold) {
     for (size_t i = 0; i < jobs.size(); ++i) ExpectHolds(outcomes[i], Label(cases[i].name, cases[i].c));
 }
 
+// Tapered wells the tapered sweep does not name: other speeds, strings, bars, drives and pumps,
+// each where the fine grids agree with each other (no near stall). The shallow fast string at
+// fillage 0.7 with compression 2 is the one that needs the fillage curves' extra steps.
+TEST(PredSweep, TaperedWellsTheSweepDoesNotNameHold) {
+    struct TaperedOther {
+        const char* name;
+        std::vector<std::pair<double, double>> tapers;
+        double spm;
+        double fo;
+        const char* drive;
+        double damping;
+        double fillage;
+        double compression;
+        bool anchored;  // with partial fillage: tubing anchored at the pump, else free
+    };
+    const std::vector<std::pair<double, double>> sb200 = {{1500, 1.0}, {1500, 0.875}, {1800, 0.75}, {200, 1.5}};
+    const std::vector<std::pair<double, double>> deep = {{2500, 1.0}, {2800, 0.875}, {4200, 0.75}, {500, 1.5}};
+    const std::vector<std::pair<double, double>> threeTapers = {{1500, 1.0}, {1500, 0.875}, {2000, 0.75}};
+    const std::vector<std::pair<double, double>> shallow = {{600, 0.875}, {900, 0.75}, {500, 0.75}};
+    const TaperedOther cases[] = {
+        {"SB200 at 14 spm", sb200, 14, 3800, "card@bottom", 0.0, 1.0, 0.0, false},
+        {"five tapers", {{1200, 1.125}, {1300, 1.0}, {1500, 0.875}, {1700, 0.75}, {300, 1.5}}, 9, 4600, "typeM", 0.0,
+         1.0, 0.0, false},
+        {"DEEP4 at 5 spm", deep, 5, 5300, "unit", 0.01, 1.0, 0.0, false},
+        {"400 ft of 1.25 in bars", {{1500, 1.0}, {1500, 0.875}, {1600, 0.75}, {400, 1.25}}, 11, 3800, "card@bottom",
+         0.01, 0.6, 3.0, true},
+        {"three tapers at 8 spm, free tubing", threeTapers, 8, 3800, "typeM", 0.01, 0.7, 1.0, false},
+        {"2,000 ft at 20 spm", shallow, 20, 3000, "typeM", 0.05, 0.7, 2.0, true},
+        {"2,000 ft at 20 spm, undamped", shallow, 20, 3000, "unit", 0.0, 0.7, 2.0, true},
+    };
+    std::vector<Job> jobs;
+    for (const TaperedOther& c : cases) {
+        Well well = pred_sweep::TaperedWell({c.name, c.tapers, c.spm, c.fo});
+        if (c.fillage < 1.0) {
+            well = pred_sweep::AnchoredPartialFillage(well, c.fillage, c.compression);
+            if (!c.anchored) well.anchorDepth = 0.0;
+        }
+        jobs.push_back({well, DriveNamed(c.drive), c.damping, c.fo, c.name});
+    }
+    const std::vector<Outcome> outcomes = RunAll(jobs);
+    for (size_t i = 0; i < jobs.size(); ++i) {
+        EXPECT_FALSE(outcomes[i].KnifeEdge()) << jobs[i].name;
+        ExpectHolds(outcomes[i], Label(jobs[i].name.c_str(), {jobs[i].drive.name, jobs[i].damping, jobs[i].fo}));
+    }
+}
+
 // Checks every case of a sweep and prints its table and figures: cases holding, the worst nRMSE
 // of surface and pump loads, and the most valve switches beyond the reference's. A knife-edge case
 // (pred_sweep.h) is listed with its reference's own spread, which is then its bar.
